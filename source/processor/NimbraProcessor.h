@@ -8,6 +8,9 @@ class NimbraProcessor final : public juce::AudioProcessor
 public:
     NimbraProcessor();
 
+    /** The host parameters, built from the parameter table. */
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
