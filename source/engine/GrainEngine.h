@@ -106,7 +106,7 @@ private:
                           bool frozen, float inTarget, const ModulatedSettings& m) noexcept;
     void runScheduler (const ModulatedSettings& m, bool frozen, double bufferSamples,
                        double intervalBase, double beat) noexcept;
-    void renderVoices (float& sumL, float& sumR) noexcept;
+    void renderVoices (float& outL, float& outR) noexcept;
     void recordSample (int k, float feedback) noexcept;
     void updateOverview (int index) noexcept;
     void applyEffects (int n, double bpm) noexcept;

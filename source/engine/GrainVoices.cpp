@@ -17,8 +17,10 @@ inline float hermite (float a, float b, float c, float d, float f) noexcept
 }
 } // namespace
 
-void GrainEngine::renderVoices (float& sumL, float& sumR) noexcept
+void GrainEngine::renderVoices (float& outL, float& outR) noexcept
 {
+    // Accumulate in locals: summing through the references would go through memory on every grain.
+    float sumL = 0.0f, sumR = 0.0f;
     const int n = ringSize;
     const double ringLength = n;
     const float* const left = ringLeft.data();
@@ -34,12 +36,24 @@ void GrainEngine::renderVoices (float& sumL, float& sumR) noexcept
         if (i >= n) // a position rounded up onto the ring's end
             i = n - 1;
         const float f = static_cast<float> (g.readPos - i);
-        const int before = i > 0 ? i - 1 : n - 1;
-        const int after = i + 1 < n ? i + 1 : 0;
-        const int afterNext = after + 1 < n ? after + 1 : 0;
 
-        const float l = hermite (left[before], left[i], left[after], left[afterNext], f);
-        const float r = hermite (right[before], right[i], right[after], right[afterNext], f);
+        float l, r;
+        if (i >= 1 && i + 2 < n)
+        {
+            const float* const x = left + (i - 1);
+            const float* const y = right + (i - 1);
+            l = hermite (x[0], x[1], x[2], x[3], f);
+            r = hermite (y[0], y[1], y[2], y[3], f);
+        }
+        else
+        {
+            // Near either end of the ring the neighbours wrap around.
+            const int before = i > 0 ? i - 1 : n - 1;
+            const int after = i + 1 < n ? i + 1 : 0;
+            const int afterNext = after + 1 < n ? after + 1 : 0;
+            l = hermite (left[before], left[i], left[after], left[afterNext], f);
+            r = hermite (right[before], right[i], right[after], right[afterNext], f);
+        }
 
         // Triangle from 0 to 1 at the peak and back; its outer fadeShare follows the half-Hann table.
         const float progress = static_cast<float> (g.age) / static_cast<float> (g.length);
@@ -74,6 +88,9 @@ void GrainEngine::renderVoices (float& sumL, float& sumR) noexcept
         if (++g.age >= g.length)
             g.active = 0;
     }
+
+    outL = sumL;
+    outR = sumR;
 }
 
 } // namespace nimbra
