@@ -3,6 +3,7 @@
 #include "DspBlocks.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace nimbra
@@ -27,6 +28,15 @@ int scaled (int reference, float rate) noexcept
                                                        / static_cast<double> (PlateReverb::referenceRate))));
 }
 
+/** The sample `delay` behind the write index. Every delay and tap here is shorter than its line
+    (the buffer sizes are chosen so), so one conditional wrap does instead of a division. */
+inline float behind (const DelayLine& line, int delay) noexcept
+{
+    assert (delay >= 0 && delay <= line.size());
+    const int j = line.writeIndex - delay;
+    return line.buf[static_cast<size_t> (j < 0 ? j + line.size() : j)];
+}
+
 /** A Schroeder all-pass step: writes the line's new input and returns the stage's output. */
 float allPass (DelayLine& line, float delayed, float input, float coefficient) noexcept
 {
@@ -37,7 +47,7 @@ float allPass (DelayLine& line, float delayed, float input, float coefficient) n
 
 float diffuse (DelayLine& line, int length, float input, float coefficient) noexcept
 {
-    return allPass (line, line.tap (length), input, coefficient);
+    return allPass (line, behind (line, length), input, coefficient);
 }
 } // namespace
 
@@ -69,18 +79,18 @@ void PlateReverb::TankHalf::run (float input, float modulation, float decay, flo
     const float delayed = modulatedAllPass.readFractional (static_cast<float> (modulatedLength) + modulation);
     firstDelay.write (allPass (modulatedAllPass, delayed, input, modulatedDiffusion));
 
-    damped += (firstDelay.tap (firstLength) - damped) * damp;
+    damped += (behind (firstDelay, firstLength) - damped) * damp;
 
     secondDelay.write (diffuse (diffuser, diffuserLength, decay * damped, decayDiffusion));
-    out = secondDelay.tap (secondLength);
+    out = behind (secondDelay, secondLength);
 }
 
 float PlateReverb::outputFromTaps (const TankHalf& own, const TankHalf& other,
                                    const std::array<int, tapCount>& taps) noexcept
 {
-    return own.firstDelay.tap (taps[0]) + own.firstDelay.tap (taps[1]) - own.diffuser.tap (taps[2])
-         + own.secondDelay.tap (taps[3]) - other.firstDelay.tap (taps[4]) - other.diffuser.tap (taps[5])
-         - other.secondDelay.tap (taps[6]);
+    return behind (own.firstDelay, taps[0]) + behind (own.firstDelay, taps[1]) - behind (own.diffuser, taps[2])
+         + behind (own.secondDelay, taps[3]) - behind (other.firstDelay, taps[4])
+         - behind (other.diffuser, taps[5]) - behind (other.secondDelay, taps[6]);
 }
 
 void PlateReverb::prepare (float rate)
@@ -123,7 +133,7 @@ void PlateReverb::process (float* wetL, float* wetR, int n, float size, float da
     for (int k = 0; k < n; ++k)
     {
         predelay.write ((wetL[k] + wetR[k]) * 0.5f);
-        bandwidth += (predelay.tap (predelayLength) - bandwidth) * bandwidthCoefficient;
+        bandwidth += (behind (predelay, predelayLength) - bandwidth) * bandwidthCoefficient;
 
         float tankInput = bandwidth;
         for (size_t i = 0; i < inputDiffusers.size(); ++i)
