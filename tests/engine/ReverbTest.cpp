@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 using nimbra::PlateReverb;
@@ -39,6 +40,8 @@ TEST (PlateReverb, EveryDelayIsItsReferenceLengthAtTheReferenceRate)
     EXPECT_EQ (reverb.modulationExcursion(), 16.0f);
 }
 
+std::string rateName (float rate) { return std::to_string (static_cast<int> (rate)) + "_Hz"; }
+
 struct ScaledCase
 {
     float rate;
@@ -59,7 +62,8 @@ TEST_P (ReverbScaling, LengthsScaleWithTheRateRoundedToTheNearestSample)
 INSTANTIATE_TEST_SUITE_P (Rates, ReverbScaling,
                           ::testing::Values (ScaledCase { 48000.0f, 7182, 26.0f }, // 7181.96 and 25.8
                                              ScaledCase { 44100.0f, 6598, 24.0f }, // 6598.46 and 23.7
-                                             ScaledCase { 96000.0f, 14364, 52.0f })); // 14363.9 and 51.6
+                                             ScaledCase { 96000.0f, 14364, 52.0f }), // 14363.9 and 51.6
+                          [] (const auto& info) { return rateName (info.param.rate); });
 
 struct ArrivalCase
 {
@@ -82,7 +86,8 @@ TEST_P (ReverbArrival, AnImpulseReachesEachSideThroughItsFirstTap)
 
 INSTANTIATE_TEST_SUITE_P (Rates, ReverbArrival,
                           ::testing::Values (ArrivalCase { 48000.0f, 575 + 428, 575 + 568 },
-                                             ArrivalCase { PlateReverb::referenceRate, 356 + 265, 356 + 352 }));
+                                             ArrivalCase { PlateReverb::referenceRate, 356 + 265, 356 + 352 }),
+                          [] (const auto& info) { return rateName (info.param.rate); });
 
 /** Energy of both channels in consecutive windows. */
 std::vector<double> windowEnergies (const Stereo& s, size_t window)
