@@ -1,0 +1,76 @@
+#pragma once
+
+// Shared by the engine benchmarks: reproducible stereo noise and a whole-engine run that reports
+// the real-time factor.
+
+#include "GrainEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace nimbra::bench
+{
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int totalSamples = 10 * 48000;
+
+inline std::vector<float> makeNoise (std::uint32_t seed, int length = totalSamples)
+{
+    std::vector<float> noise (static_cast<size_t> (length));
+    for (auto& sample : noise)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        sample = static_cast<float> (seed >> 8) / 16777216.0f - 0.5f;
+    }
+    return noise;
+}
+
+/** Reports `samplesPerIteration` of audio per benchmark iteration as a multiple of real time. */
+inline void reportRealTimeFactor (benchmark::State& state, std::int64_t samplesPerIteration)
+{
+    const double audioSeconds = static_cast<double> (state.iterations()) * static_cast<double> (samplesPerIteration)
+                              / sampleRate;
+    state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+}
+
+/** The whole engine on 10 s of stereo noise at 48 kHz in 512-sample blocks. */
+inline void runEngine (benchmark::State& state, const std::function<void (EngineSettings&)>& configure)
+{
+    const auto inLeft = makeNoise (1), inRight = makeNoise (2);
+    std::vector<float> left (blockSize), right (blockSize);
+    GrainEngine engine;
+    configure (engine.settings);
+    engine.prepare (sampleRate, blockSize);
+
+    std::int64_t grainSamples = 0;
+    for (auto _ : state)
+    {
+        for (int start = 0; start + blockSize <= totalSamples; start += blockSize)
+        {
+            std::copy_n (inLeft.begin() + start, blockSize, left.begin());
+            std::copy_n (inRight.begin() + start, blockSize, right.begin());
+            engine.process (left.data(), right.data(), left.data(), right.data(), blockSize, {});
+            grainSamples += static_cast<std::int64_t> (engine.activeGrains) * blockSize;
+        }
+        benchmark::DoNotOptimize (left.data());
+    }
+
+    reportRealTimeFactor (state, totalSamples);
+    state.counters["ns_per_grain_sample"] = benchmark::Counter (static_cast<double> (grainSamples) * 1.0e-9,
+                                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+/** Every voice busy: 128 long grains started 200 times a second. */
+inline void busyGrains (EngineSettings& s)
+{
+    s.voices = 128;
+    s.density = 200.0f;
+    s.size = 2000.0f;
+}
+
+} // namespace nimbra::bench
