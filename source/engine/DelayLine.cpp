@@ -23,14 +23,18 @@ float DelayLine::readFractional (float delay) const noexcept
     if (n == 0)
         return 0.0f;
 
-    // Reduce with fmod rather than repeated addition, so a huge or bad delay cannot spin.
     const float length = static_cast<float> (n);
     float p = static_cast<float> (writeIndex) - (std::isfinite (delay) ? delay : 0.0f);
     if (p < 0.0f)
     {
-        p = std::fmod (p, length);
+        p += length;
+        // Only a delay longer than the line gets here; fmod instead of a loop, so it cannot spin.
         if (p < 0.0f)
-            p += length;
+        {
+            p = std::fmod (p, length);
+            if (p < 0.0f)
+                p += length;
+        }
     }
 
     int i = static_cast<int> (p);

@@ -1,3 +1,6 @@
+// Replaces the global allocation functions for the whole test program so audio paths can be shown
+// to allocate nothing. Every form goes to malloc and free, as the sanitizers expect.
+
 #include "AllocationCounter.h"
 
 #include <cstddef>
@@ -48,6 +51,12 @@ void* operator new[] (std::size_t size) { return allocate (size, 0); }
 void* operator new (std::size_t size, std::align_val_t alignment) { return allocate (size, (std::size_t) alignment); }
 void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocate (size, (std::size_t) alignment); }
 
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size, 0); } catch (...) { return nullptr; }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
+
 void operator delete (void* memory) noexcept { std::free (memory); }
 void operator delete[] (void* memory) noexcept { std::free (memory); }
 void operator delete (void* memory, std::size_t) noexcept { std::free (memory); }
@@ -56,3 +65,5 @@ void operator delete (void* memory, std::align_val_t) noexcept { std::free (memo
 void operator delete[] (void* memory, std::align_val_t) noexcept { std::free (memory); }
 void operator delete (void* memory, std::size_t, std::align_val_t) noexcept { std::free (memory); }
 void operator delete[] (void* memory, std::size_t, std::align_val_t) noexcept { std::free (memory); }
+void operator delete (void* memory, const std::nothrow_t&) noexcept { std::free (memory); }
+void operator delete[] (void* memory, const std::nothrow_t&) noexcept { std::free (memory); }
