@@ -52,13 +52,10 @@ float Page::contentWidthFor (float pageWidth) noexcept
 
 float Page::fontSizeFor (const Block& block)
 {
-    switch (block.kind)
-    {
-        case BlockKind::h1: return 34.0f;
-        case BlockKind::h2: return 25.0f;
-        case BlockKind::h3: return 18.0f;
-        default:            return 16.0f;
-    }
+    if (block.kind == BlockKind::h1) return 34.0f;
+    if (block.kind == BlockKind::h2) return 25.0f;
+    if (block.kind == BlockKind::h3) return 18.0f;
+    return 16.0f;
 }
 
 int Page::layout (int width)
