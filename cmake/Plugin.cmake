@@ -49,6 +49,10 @@ function(nimbra_add_resources target namespace)
     list(SORT files)
     if(files)
         juce_add_binary_data(${target} NAMESPACE ${namespace} HEADER_NAME ${namespace}.h SOURCES ${files})
+        # JUCE regenerates the data only when the list of files changes; an edited file must count too.
+        add_custom_command(
+            OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_${target}/JuceLibraryCode/BinaryData1.cpp"
+            APPEND DEPENDS ${files})
         set_target_properties(${target} PROPERTIES
             POSITION_INDEPENDENT_CODE ON
             CXX_VISIBILITY_PRESET hidden

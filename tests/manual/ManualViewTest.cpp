@@ -1,0 +1,348 @@
+#include "ManualView.h"
+#include "ManualTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using zr::manual::ManualView;
+
+namespace
+{
+using Pages = std::map<juce::String, juce::String>;
+
+juce::String longSection (const juce::String& heading)
+{
+    juce::String text ("## " + heading + "\n\n");
+
+    for (int i = 0; i < 12; ++i)
+        text << "A paragraph of the section called " << heading << ", long enough to fill a few lines of the "
+             << "page at the width of the text column, so that the page needs to scroll.\n\n";
+
+    return text;
+}
+
+juce::String longManual (const juce::String& title)
+{
+    return "# " + title + "\n\nIntro.\n\n" + longSection ("First") + longSection ("Second") + longSection ("Third");
+}
+
+std::unique_ptr<ManualView> makeView (Pages pages, int width = 1240, int height = 780)
+{
+    auto view = std::make_unique<ManualView> (std::move (pages), [] (const juce::String&) { return juce::Image(); },
+                                              zr::manual::test::editorTheme());
+    view->setSize (width, height);
+    return view;
+}
+
+juce::TextButton& button (ManualView& view, const juce::String& text)
+{
+    for (auto* child : view.getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == text)
+            return *b;
+
+    throw std::runtime_error ("no button " + text.toStdString());
+}
+
+juce::MouseEvent mouseEvent (ManualView& view, juce::Component& origin, juce::Point<float> position)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, {}, juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
+                             &view, &origin, now, position, now, 1, false);
+}
+
+juce::MouseWheelDetails wheelDown()
+{
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -0.5f;
+    return wheel;
+}
+
+const juce::String closeText = juce::String::fromUTF8 ("\xc3\x97");
+
+TEST (ManualView, LaysOutButtonsAndViewportAt1240)
+{
+    auto view = makeView ({ { "en", "# Manual" } });
+
+    EXPECT_EQ (button (*view, closeText).getBounds(), juce::Rectangle<int> (1194, 12, 34, 30));
+    EXPECT_EQ (button (*view, "ES").getBounds(), juce::Rectangle<int> (1142, 12, 46, 30));
+    EXPECT_EQ (button (*view, "EN").getBounds(), juce::Rectangle<int> (1092, 12, 46, 30));
+    EXPECT_EQ (view->getViewport().getBounds(), juce::Rectangle<int> (230, 0, 1010, 780));
+    EXPECT_EQ (view->getPage().getWidth(), 1010);
+}
+
+TEST (ManualView, SidebarFillsANarrowView)
+{
+    auto view = makeView ({ { "en", "# Manual" } }, 200, 300);
+    EXPECT_EQ (view->getViewport().getBounds(), juce::Rectangle<int> (200, 0, 0, 300));
+}
+
+TEST (ManualView, ButtonsLieAboveTheViewport)
+{
+    auto view = makeView ({ { "en", "# Manual" } });
+    const auto viewportIndex = view->getIndexOfChildComponent (&view->getViewport());
+
+    for (const auto& text : { juce::String ("EN"), juce::String ("ES"), closeText })
+        EXPECT_GT (view->getIndexOfChildComponent (&button (*view, text)), viewportIndex) << text;
+}
+
+struct LanguageCase
+{
+    const char* userLanguage;
+    bool hasSpanish;
+    const char* shown;
+};
+
+TEST (ManualView, FirstLanguageFollowsTheUserLanguage)
+{
+    const LanguageCase cases[] = {
+        { "es", true, "es" },       { "ES", true, "es" },     { "es-AR", true, "es" },
+        { "Spanish", true, "es" },  { "European Spanish", true, "es" },
+        { "en", true, "en" },       { "de", true, "en" },     { "", true, "en" },
+        { "English", true, "en" },  { "es", false, "en" },
+    };
+
+    for (const auto& c : cases)
+    {
+        Pages pages { { "en", "# English" } };
+
+        if (c.hasSpanish)
+            pages["es"] = "# Spanish";
+
+        EXPECT_EQ (ManualView::initialLanguage (c.userLanguage, pages), c.shown)
+            << c.userLanguage << (c.hasSpanish ? " with" : " without") << " a Spanish page";
+    }
+}
+
+TEST (ManualView, SetLanguageShowsThatPageAndTogglesItsButton)
+{
+    auto view = makeView ({ { "en", longManual ("English") }, { "es", "# Manual de Nimbra\n\n## Uno" } });
+
+    view->setLanguage ("es");
+    EXPECT_EQ (view->getLanguage(), "es");
+    EXPECT_TRUE (button (*view, "ES").getToggleState());
+    EXPECT_FALSE (button (*view, "EN").getToggleState());
+    ASSERT_EQ (view->getContents().size(), 2u);
+    EXPECT_EQ (view->getContents()[0].title, "Manual de Nimbra");
+
+    view->setLanguage ("en");
+    view->getViewport().setViewPosition (0, 500);
+    view->setLanguage ("fr");
+    EXPECT_EQ (view->getLanguage(), "en");
+    EXPECT_TRUE (button (*view, "EN").getToggleState());
+    EXPECT_FALSE (button (*view, "ES").getToggleState());
+    EXPECT_EQ (view->getViewport().getViewPositionY(), 0);
+}
+
+TEST (ManualView, LanguageButtonsSwitchThePage)
+{
+    auto view = makeView ({ { "en", "# English" }, { "es", "# Spanish" } });
+
+    button (*view, "ES").onClick();
+    EXPECT_EQ (view->getLanguage(), "es");
+    EXPECT_FALSE (button (*view, "ES").getClickingTogglesState());
+
+    button (*view, "EN").onClick();
+    EXPECT_EQ (view->getLanguage(), "en");
+    EXPECT_TRUE (button (*view, "EN").getToggleState());
+}
+
+TEST (ManualView, MissingEnglishGivesAnEmptyEnglishPage)
+{
+    auto view = makeView ({});
+
+    EXPECT_EQ (view->getLanguage(), "en");
+    EXPECT_TRUE (button (*view, "EN").getToggleState());
+    EXPECT_TRUE (view->getContents().empty());
+    EXPECT_EQ (view->getPages().count ("en"), 1u);
+    EXPECT_EQ (view->getPage().contentHeight, 72);
+}
+
+TEST (ManualView, ContentsListH1AndH2HeadingsWithPlainTitles)
+{
+    auto view = makeView ({ { "en", "# The **Nimbra** manual\n\n### Not listed\n\n## Use `Freeze`\n\ntext\n\n## Two" } });
+    const auto& contents = view->getContents();
+
+    ASSERT_EQ (contents.size(), 3u);
+    EXPECT_EQ (contents[0].title, "The Nimbra manual");
+    EXPECT_TRUE (contents[0].topLevel);
+    EXPECT_EQ (contents[0].blockIndex, 0u);
+    EXPECT_EQ (contents[1].title, "Use Freeze");
+    EXPECT_FALSE (contents[1].topLevel);
+    EXPECT_EQ (contents[1].blockIndex, 2u);
+    EXPECT_EQ (contents[2].blockIndex, 4u);
+}
+
+TEST (ManualView, SidebarRowsGetTheirClickRectanglesWhenPainted)
+{
+    auto view = makeView ({ { "en", "# Title\n\n## A\n\n## B\n\n# Second\n\n## C" } });
+
+    const auto& rows = view->getContentsRows();
+    ASSERT_EQ (rows.size(), 5u);
+
+    for (const auto& row : rows)
+        EXPECT_TRUE (row.isEmpty());
+
+    view->createComponentSnapshot (view->getLocalBounds());
+
+    const std::vector<juce::Rectangle<int>> expected { { 0, 62, 230, 28 }, { 0, 98, 230, 28 }, { 0, 126, 230, 28 },
+                                                       { 0, 154, 230, 28 }, { 0, 190, 230, 28 } };
+    EXPECT_EQ (rows, expected);
+
+    view->setSize (1000, 700);
+    for (const auto& row : rows)
+        EXPECT_TRUE (row.isEmpty());
+}
+
+TEST (ManualView, ClickOnARowScrollsToItsHeading)
+{
+    auto view = makeView ({ { "en", longManual ("English") } });
+    view->createComponentSnapshot (view->getLocalBounds());
+
+    const auto& page = view->getPage();
+    const auto& contents = view->getContents();
+    ASSERT_EQ (contents.size(), 4u);
+
+    const auto second = (int) page.blockTops[contents[2].blockIndex];
+    view->mouseDown (mouseEvent (*view, *view, { 100.0f, 130.0f }));
+    EXPECT_EQ (view->getViewport().getViewPositionY(), second - 24);
+
+    // The gap below an H1 row and the space below the last row are no rows.
+    for (float y : { 93.0f, 250.0f })
+    {
+        view->mouseDown (mouseEvent (*view, *view, { 100.0f, y }));
+        EXPECT_EQ (view->getViewport().getViewPositionY(), second - 24) << y;
+    }
+
+    view->mouseDown (mouseEvent (*view, *view, { 100.0f, 70.0f }));
+    EXPECT_EQ (view->getViewport().getViewPositionY(), (int) page.blockTops[0] - 24);
+}
+
+TEST (ManualView, CurrentRowFollowsTheScrolledPage)
+{
+    auto view = makeView ({ { "en", longManual ("English") } });
+    const auto snapshotRow = [&view] (int row)
+    {
+        const auto image = view->createComponentSnapshot (view->getLocalBounds());
+        const auto rect = view->getContentsRows()[(size_t) row];
+        int accentPixels = 0;
+
+        for (int y = rect.getY(); y < rect.getBottom(); ++y)
+            for (int x = 18; x < 218; ++x)
+            {
+                // Only the accent colour is warm: its red stands well above its blue.
+                const auto pixel = image.getPixelAt (x, y);
+                accentPixels += pixel.getRed() - pixel.getBlue() > 60 ? 1 : 0;
+            }
+
+        return accentPixels;
+    };
+
+    EXPECT_GT (snapshotRow (0), 0);
+    EXPECT_EQ (snapshotRow (2), 0);
+
+    view->mouseDown (mouseEvent (*view, *view, { 100.0f, 130.0f }));
+    EXPECT_EQ (snapshotRow (0), 0);
+    EXPECT_GT (snapshotRow (2), 0);
+}
+
+struct KeyCase
+{
+    const char* name;
+    int keyCode;
+    juce::ModifierKeys mods;
+    bool handled;
+    int scroll; // in page steps (the viewport height less 60)
+    bool closes;
+};
+
+TEST (ManualView, KeysScrollByPageOrClose)
+{
+    const KeyCase cases[] = {
+        { "Escape", juce::KeyPress::escapeKey, {}, true, 0, true },
+        { "Shift Escape", juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, false, 0, false },
+        { "Space", juce::KeyPress::spaceKey, {}, true, 1, false },
+        { "Ctrl Space", juce::KeyPress::spaceKey, juce::ModifierKeys::ctrlModifier, false, 0, false },
+        { "Page Down", juce::KeyPress::pageDownKey, {}, true, 1, false },
+        { "Alt Page Down", juce::KeyPress::pageDownKey, juce::ModifierKeys::altModifier, false, 0, false },
+        { "Page Up", juce::KeyPress::pageUpKey, {}, true, -1, false },
+        { "Letter", 'a', {}, false, 0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto view = makeView ({ { "en", longManual ("English") + longManual ("More") } });
+        int closes = 0;
+        view->onClose = [&closes] { ++closes; };
+
+        const auto start = 1000;
+        view->getViewport().setViewPosition (0, start);
+
+        EXPECT_EQ (view->keyPressed (juce::KeyPress (c.keyCode, c.mods, 0)), c.handled) << c.name;
+        EXPECT_EQ (view->getViewport().getViewPositionY(), start + c.scroll * (780 - 60)) << c.name;
+        EXPECT_EQ (closes, c.closes ? 1 : 0) << c.name;
+    }
+}
+
+TEST (ManualView, ScrollingKeysStopAtTheEndsOfThePage)
+{
+    auto view = makeView ({ { "en", longManual ("English") } });
+    auto& viewport = view->getViewport();
+    const auto end = view->getPage().getHeight() - viewport.getViewHeight();
+
+    EXPECT_TRUE (view->keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey)));
+    EXPECT_EQ (viewport.getViewPositionY(), 0);
+
+    for (int i = 0; i < 50; ++i)
+        view->keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey));
+
+    EXPECT_EQ (viewport.getViewPositionY(), end);
+}
+
+TEST (ManualView, EscapeAndCloseButtonWithoutHandlerDoNothing)
+{
+    auto view = makeView ({ { "en", "# Manual" } });
+    EXPECT_TRUE (view->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+
+    button (*view, closeText).onClick();
+
+    int closes = 0;
+    view->onClose = [&closes] { ++closes; };
+    button (*view, closeText).onClick();
+    EXPECT_EQ (closes, 1);
+}
+
+TEST (ManualView, WheelOverTheSidebarScrollsThePage)
+{
+    auto view = makeView ({ { "en", longManual ("English") } });
+
+    view->mouseWheelMove (mouseEvent (*view, *view, { 100.0f, 400.0f }), wheelDown());
+    EXPECT_GT (view->getViewport().getViewPositionY(), 0);
+}
+
+TEST (ManualView, WheelPassedUpFromThePageIsNotHandedBack)
+{
+    auto view = makeView ({ { "en", longManual ("English") } });
+    auto& page = const_cast<zr::manual::Page&> (view->getPage());
+
+    // The viewport passes up only what it cannot use; the view must not offer it back.
+    view->mouseWheelMove (mouseEvent (*view, page, { 600.0f, 400.0f }), wheelDown());
+    EXPECT_EQ (view->getViewport().getViewPositionY(), 0);
+
+    view->mouseWheelMove (mouseEvent (*view, view->getViewport(), { 600.0f, 400.0f }), wheelDown());
+    EXPECT_EQ (view->getViewport().getViewPositionY(), 0);
+}
+
+TEST (ManualView, WheelOverAShortPageEndsWithTheView)
+{
+    auto view = makeView ({ { "en", "# Short" } });
+    view->mouseWheelMove (mouseEvent (*view, *view, { 100.0f, 400.0f }), wheelDown());
+    EXPECT_EQ (view->getViewport().getViewPositionY(), 0);
+}
+
+TEST (ManualView, WantsKeyboardFocus)
+{
+    auto view = makeView ({ { "en", "# Manual" } });
+    EXPECT_TRUE (view->getWantsKeyboardFocus());
+}
+} // namespace
