@@ -170,6 +170,7 @@ void GrainEngine::processSubBlock (int start, int count, double subStartBeat, do
     const double bufferSamples = clampFinite (static_cast<double> (settings.buffer.load()), 0.5, 16.0) * rate;
     const float feedback = clampFinite (m.feedback, 0.0f, 0.97f);
 
+    voices.load (grains);
     for (int i = 0; i < count; ++i)
     {
         const auto k = static_cast<size_t> (start + i);
@@ -181,7 +182,7 @@ void GrainEngine::processSubBlock (int start, int count, double subStartBeat, do
         runScheduler (m, frozen, bufferSamples, intervalBase, subStartBeat + i * beatsPerSample);
 
         float sumL = 0.0f, sumR = 0.0f;
-        renderVoices (sumL, sumR);
+        voices.render (ringLeft.data(), ringRight.data(), ringSize, windowTable.data(), grains, sumL, sumR);
 
         wetLeft[k] = highCutLeft.lowPass (lowCutLeft.highPass (sumL));
         wetRight[k] = highCutRight.lowPass (lowCutRight.highPass (sumR));
@@ -192,6 +193,7 @@ void GrainEngine::processSubBlock (int start, int count, double subStartBeat, do
         const float level = std::max (std::abs (dryLeft[k]), std::abs (dryRight[k]));
         inputEnvelope += (level - inputEnvelope) * (level > inputEnvelope ? envAttack : envRelease);
     }
+    voices.store (grains);
 }
 
 void GrainEngine::recordSample (int k, float feedback) noexcept

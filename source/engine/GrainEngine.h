@@ -5,6 +5,7 @@
 #include "PingPongDelay.h"
 #include "PlateReverb.h"
 #include "Relaxed.h"
+#include "VoiceBank.h"
 
 #include <algorithm>
 #include <array>
@@ -106,7 +107,6 @@ private:
                           bool frozen, float inTarget, const ModulatedSettings& m) noexcept;
     void runScheduler (const ModulatedSettings& m, bool frozen, double bufferSamples,
                        double intervalBase, double beat) noexcept;
-    void renderVoices (float& outL, float& outR) noexcept;
     void recordSample (int k, float feedback) noexcept;
     void updateOverview (int index) noexcept;
     void applyEffects (int n, double bpm) noexcept;
@@ -114,6 +114,8 @@ private:
     void recoverIfBlownUp (float* outL, float* outR, int n) noexcept;
     void publishSnapshot() noexcept;
     void ensureWorkBuffers (int n);
+
+    VoiceBank voices; // the grains' playing state, lane by lane, within a sub-block
 };
 
 } // namespace nimbra

@@ -174,6 +174,9 @@ void GrainEngine::spawnGrain (const ModulatedSettings& m, bool frozen, double bu
     g.age = 0;
     g.uiEnvLevel = 0.0f;
     g.active = 1;
+
+    // It sounds from this very sample on.
+    voices.load (static_cast<int> (slot - grains.data()), g);
 }
 
 void GrainEngine::removeNote (int note) noexcept
