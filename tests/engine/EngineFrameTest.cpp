@@ -228,33 +228,42 @@ TEST_F (EngineFrame, BlownUpSpanIsSilencedAndWipesTheSignalState)
     EXPECT_GT (countActive (engine), 0);
 }
 
-TEST (EngineDucking, ScalesTheWetSignalWhileTheInputIsLoud)
+TEST (EngineDucking, ScalesTheWetSignalByTheInputLevel)
 {
+    // A square wave keeps the input envelope at its amplitude; four times that, capped at 1,
+    // times Ducking is the share of the wet signal taken away.
     struct Case
     {
-        float duck;
+        float amplitude, duck;
         float wetGain;
     };
-    for (const Case c : { Case { 1.0f, 0.0f }, Case { 0.5f, 0.5f }, Case { 0.0f, 1.0f } })
+    const Case cases[] = {
+        { 0.3f, 1.0f, 0.0f }, { 0.3f, 0.5f, 0.5f }, { 0.3f, 0.0f, 1.0f },
+        { 0.1f, 1.0f, 0.6f }, { 0.1f, 0.5f, 0.8f },
+    };
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.duck);
+        SCOPED_TRACE (testing::Message() << "input " << c.amplitude << ", Ducking " << c.duck);
+        Stereo square (48000);
+        for (size_t k = 0; k < square.left.size(); ++k)
+            square.left[k] = square.right[k] = (k / 50) % 2 == 0 ? c.amplitude : -c.amplitude;
+
         GrainEngine ducked, plain;
         for (auto* e : { &ducked, &plain })
         {
             e->settings.mix = 1.0f;
             e->prepare (testRate, testBlock);
-            run (*e, noise (24000, 13, 0.9f));
+            run (*e, square);
         }
         ducked.settings.duck = c.duck;
-        ASSERT_GE (ducked.inputEnvelope, 0.25f);
+        ASSERT_NEAR (ducked.inputEnvelope, c.amplitude, 1e-4f);
 
-        const Stereo loud = noise (12000, 14, 0.9f);
-        const Stereo outDucked = run (ducked, loud), outPlain = run (plain, loud);
+        const Stereo outDucked = run (ducked, square), outPlain = run (plain, square);
         ASSERT_GT (peak (outPlain.left), 0.01f);
         for (size_t k = 0; k < outPlain.left.size(); ++k)
         {
-            ASSERT_EQ (outDucked.left[k], outPlain.left[k] * c.wetGain) << k;
-            ASSERT_EQ (outDucked.right[k], outPlain.right[k] * c.wetGain) << k;
+            ASSERT_NEAR (outDucked.left[k], outPlain.left[k] * c.wetGain, 1e-4f * std::abs (outPlain.left[k])) << k;
+            ASSERT_NEAR (outDucked.right[k], outPlain.right[k] * c.wetGain, 1e-4f * std::abs (outPlain.right[k])) << k;
         }
     }
 }

@@ -298,11 +298,11 @@ TEST_F (Spawn, DrawsHappenInTheirFixedOrder)
 {
     auto& s = engine.settings;
     s.sizeRand = 1.0f;
-    s.shimmer = 0.5f;
-    s.sub = 0.5f;
+    s.shimmer = 0.3f;
+    s.sub = 0.7f;
     s.reverse = 0.5f;
     s.position = 1.0f;
-    s.spray = 0.5f;
+    s.spray = 0.3f;
     s.pan = 1.0f;
     pretendRecorded (200000);
 
@@ -314,7 +314,7 @@ TEST_F (Spawn, DrawsHappenInTheirFixedOrder)
             draw[d] = xorshift (draw[d - 1]);
         // length, shimmer, sub, reverse, spray, pan, level
         const float lengthDraw = signedFrom (draw[1]);
-        const bool shimmer = unitFrom (draw[2]) < 0.5f, sub = unitFrom (draw[3]) < 0.5f;
+        const bool shimmer = unitFrom (draw[2]) < 0.3f, sub = unitFrom (draw[3]) < 0.7f;
         const bool reversed = unitFrom (draw[4]) < 0.5f;
         const float spray = signedFrom (draw[5]), pan = signedFrom (draw[6]), levelDraw = unitFrom (draw[7]);
 
@@ -326,7 +326,8 @@ TEST_F (Spawn, DrawsHappenInTheirFixedOrder)
         EXPECT_EQ (g->length, static_cast<int> (sizeMs * 0.001 * testRate));
         EXPECT_EQ (g->uiPitch, (shimmer ? 12.0f : 0.0f) - (sub ? 12.0f : 0.0f));
         EXPECT_EQ (g->reversed != 0, reversed);
-        EXPECT_NEAR (distanceBehindHead (engine, *g), (1.0 + 0.5 * spray) * testRate, 0.01);
+        EXPECT_NEAR (distanceBehindHead (engine, *g), (1.0 + static_cast<double> (spray) * static_cast<double> (0.3f)) * testRate,
+                     1e-6); // in double throughout
         EXPECT_EQ (g->uiPan, pan);
         const float overlap = std::max (sizeMs * 16.0f * 0.001f, 1.0f);
         EXPECT_FLOAT_EQ (g->level, 1.0f / std::sqrt (overlap) * (0.9f + 0.2f * levelDraw));

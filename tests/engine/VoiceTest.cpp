@@ -257,22 +257,21 @@ TEST_F (Voice, WidthAndPanShapeTheStereoImage)
 
 TEST_F (Voice, SixteenSampleGrainPlaysSixteenSamples)
 {
-    Grain* g = spawnOne (engine, true);
-    ASSERT_NE (g, nullptr);
-    g->length = 16;
-    const double start = g->readPos;
+    Grain& g = placeGrain (100.0);
+    g.length = 16;
+    g.age = 0;
 
     int played = 0;
     for (int k = 0; k < 20; ++k)
     {
-        const bool wasActive = g->active != 0;
+        const bool wasActive = g.active != 0;
         playOneSample();
         played += wasActive ? 1 : 0;
-        EXPECT_EQ (g->active != 0, k < 15) << "after sample " << k;
+        EXPECT_EQ (g.active != 0, k < 15) << "after sample " << k;
     }
     EXPECT_EQ (played, 16);
-    EXPECT_EQ (g->age, 16);
-    EXPECT_DOUBLE_EQ (g->readPos, start + 16.0);
+    EXPECT_EQ (g.age, 16);
+    EXPECT_DOUBLE_EQ (g.readPos, 116.0);
     EXPECT_EQ (engine.activeGrains.load(), 0);
 }
 
