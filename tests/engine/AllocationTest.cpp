@@ -73,16 +73,8 @@ using namespace nimbra::test;
 TEST (Allocation, ProcessAllocatesNothingWithinThePreparedBlockSize)
 {
     GrainEngine engine;
+    makeBusy (engine);
     auto& s = engine.settings;
-    s.density = 80.0f;
-    s.feedback = 0.5f;
-    s.pitchRand = 7.0f;
-    s.quant = 3;
-    s.reverse = 0.3f;
-    s.delayMix = 0.4f;
-    s.reverbMix = 0.4f;
-    s.lfo[0] = { 2.0f, 0.5f, 0, 3, 3 };
-    s.lfo[1] = { 0.0f, 0.5f, 7, 4, 7 };
     engine.prepare (testRate, testBlock);
     const Stereo in = noise (4 * 48000, 90);
     Stereo out = in;

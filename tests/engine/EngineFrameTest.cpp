@@ -14,29 +14,6 @@ namespace
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
-/** Settings that use every random choice, both LFOs, MIDI notes and the effects. */
-void makeLively (GrainEngine& engine)
-{
-    auto& s = engine.settings;
-    s.density = 40.0f;
-    s.pitchRand = 7.0f;
-    s.quant = 6;
-    s.shimmer = 0.3f;
-    s.sub = 0.2f;
-    s.reverse = 0.4f;
-    s.spray = 0.3f;
-    s.pan = 1.0f;
-    s.feedback = 0.5f;
-    s.delayMix = 0.4f;
-    s.reverbMix = 0.3f;
-    s.midiMode = 1;
-    s.lfo[0] = { 3.0f, 0.6f, 0, 4, 3 };  // Step on Size
-    s.lfo[1] = { 0.0f, 0.5f, 7, 3, 1 };  // Drift on Position, synced to 1/4 T
-    engine.heldNotes[0] = { 48, 0.8f };
-    engine.heldNotes[1] = { 67, 0.3f };
-    engine.heldCount = 2;
-}
-
 /** An engine playing only its grains (Mix 1), prepared with the usual rate and block size. */
 class EngineFrame : public ::testing::Test
 {
@@ -56,7 +33,8 @@ TEST (EngineDeterminism, IdenticalEnginesGiveIdenticalOutput)
     GrainEngine a, b;
     for (auto* engine : { &a, &b })
     {
-        makeLively (*engine);
+        makeBusy (*engine);
+        engine->settings.lfo[1].sync = 7;
         engine->prepare (testRate, testBlock);
     }
     const Stereo in = noise (96000, 21);

@@ -73,6 +73,30 @@ inline void makeGrainsPlain (EngineSettings& s)
     s.lfo[1].rate = 0.0f;
 }
 
+/** Every feature on: grains of all kinds, both LFOs, MIDI notes, feedback, delay and reverb. */
+inline void makeBusy (GrainEngine& engine)
+{
+    auto& s = engine.settings;
+    s.density = 60.0f;
+    s.feedback = 0.6f;
+    s.scan = 0.5f;
+    s.pitchRand = 5.0f;
+    s.quant = 4;
+    s.shimmer = 0.2f;
+    s.sub = 0.2f;
+    s.reverse = 0.3f;
+    s.pan = 1.0f;
+    s.delayMix = 0.4f;
+    s.reverbMix = 0.3f;
+    s.duck = 0.3f;
+    s.midiMode = 1;
+    s.lfo[0] = { 3.0f, 0.5f, 0, 4, 3 }; // Step on Size
+    s.lfo[1] = { 0.7f, 0.4f, 0, 3, 1 }; // Drift on Position
+    engine.heldNotes[0] = { 55, 0.7f };
+    engine.heldNotes[1] = { 70, 0.2f };
+    engine.heldCount = 2;
+}
+
 /** Gate mode with no note held: the scheduler keeps time but starts nothing. */
 inline void stopScheduler (GrainEngine& engine)
 {

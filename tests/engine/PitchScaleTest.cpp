@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using nimbra::GrainEngine;
 
 namespace
@@ -16,6 +18,11 @@ struct SnapCase
     float interval;
     float snapped;
 };
+
+void PrintTo (const SnapCase& c, std::ostream* os)
+{
+    *os << "scale " << c.scale << ", " << c.interval << " -> " << c.snapped;
+}
 
 class PitchScale : public ::testing::TestWithParam<SnapCase>
 {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cctype>
 #include <climits>
 #include <limits>
+#include <ostream>
 #include <string>
 
 using namespace nimbra;
@@ -16,30 +18,6 @@ namespace
 {
 constexpr float badFloats[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                 -std::numeric_limits<float>::infinity(), FLT_MAX, -FLT_MAX };
-
-/** Every feature on: grains of all kinds, both LFOs, MIDI notes, feedback, delay and reverb. */
-void makeBusy (GrainEngine& engine)
-{
-    auto& s = engine.settings;
-    s.density = 60.0f;
-    s.feedback = 0.6f;
-    s.scan = 0.5f;
-    s.pitchRand = 5.0f;
-    s.quant = 4;
-    s.shimmer = 0.2f;
-    s.sub = 0.2f;
-    s.reverse = 0.3f;
-    s.pan = 1.0f;
-    s.delayMix = 0.4f;
-    s.reverbMix = 0.3f;
-    s.duck = 0.3f;
-    s.midiMode = 1;
-    s.lfo[0] = { 3.0f, 0.5f, 0, 4, 3 }; // Step on Size
-    s.lfo[1] = { 0.7f, 0.4f, 0, 0, 1 }; // Sine on Position
-    engine.heldNotes[0] = { 55, 0.7f };
-    engine.heldNotes[1] = { 70, 0.2f };
-    engine.heldCount = 2;
-}
 
 /** Plays a recording half, then a frozen half, checking the output and every grain as it goes. */
 void expectSoundThroughout (GrainEngine& engine, int samples, const Transport& transport = {})
@@ -92,6 +70,11 @@ const FloatSetting floatSettings[] = {
 };
 
 #undef NIMBRA_SETTING
+
+void PrintTo (const FloatSetting& setting, std::ostream* os)
+{
+    *os << setting.name;
+}
 
 class BadFloatSetting : public ::testing::TestWithParam<FloatSetting>
 {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <string>
+#include <limits>
 
 using namespace nimbra;
 using namespace nimbra::test;

@@ -61,6 +61,18 @@ protected:
         return { outL / filterGain, outR / filterGain };
     }
 
+    /** The gain of every sample a grain plays, until it ends. */
+    std::vector<float> playToTheEnd (const Grain& g)
+    {
+        std::vector<float> gain;
+        while (g.active)
+        {
+            playOneSample();
+            gain.push_back (g.uiEnvLevel);
+        }
+        return gain;
+    }
+
     float& left (int i) { return engine.ringLeft[static_cast<size_t> ((i + size) % size)]; }
     float& right (int i) { return engine.ringRight[static_cast<size_t> ((i + size) % size)]; }
 
@@ -160,12 +172,7 @@ TEST_F (Voice, ShapeOneWithoutSkewReachesFullGainOnlyHalfWay)
     g->length = 1000;
     g->level = 1.0f;
 
-    std::vector<float> gain;
-    while (g->active)
-    {
-        playOneSample();
-        gain.push_back (g->uiEnvLevel);
-    }
+    const auto gain = playToTheEnd (*g);
 
     ASSERT_EQ (gain.size(), 1000u);
     EXPECT_EQ (gain[0], 0.0f);
@@ -204,12 +211,7 @@ TEST_F (Voice, SkewMovesThePeakAndShapeZeroGivesAFlatTop)
             g->length = 1000;
         g->level = 1.0f;
 
-        std::vector<float> gain;
-        while (g->active)
-        {
-            playOneSample();
-            gain.push_back (g->uiEnvLevel);
-        }
+        const auto gain = playToTheEnd (*g);
         const auto loudest = std::max_element (gain.begin(), gain.end());
         if (c.flatTop)
         {
