@@ -135,7 +135,7 @@ void GrainEngine::spawnGrain (const ModulatedSettings& m, bool frozen, double bu
     g.increment = g.reversed ? -ratio : ratio;
 
     // Start: distance behind the record head, kept where the grain cannot run past recorded audio.
-    double distance = (static_cast<double> (m.position) + static_cast<double> (randomSigned() * m.spray) - scanOffset) * rate;
+    double distance = (static_cast<double> (m.position) + static_cast<double> (randomSigned()) * m.spray - scanOffset) * rate;
     const double len = g.length;
     const double travel = len * ratio;
     const double lo = g.reversed ? 4.0 : std::max ((frozen ? travel : travel - len) + 4.0, 4.0);

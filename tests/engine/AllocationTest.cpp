@@ -1,0 +1,124 @@
+// The audio path must not touch the heap: global new is replaced here to count calls while asked to.
+
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+std::atomic<bool> countingAllocations { false };
+std::atomic<int> allocationCount { 0 };
+
+/** Counts heap allocations made between construction and destruction. */
+class AllocationCounter
+{
+public:
+    AllocationCounter()
+    {
+        allocationCount = 0;
+        countingAllocations = true;
+    }
+
+    ~AllocationCounter() { countingAllocations = false; }
+
+    int stop()
+    {
+        countingAllocations = false;
+        return allocationCount;
+    }
+};
+} // namespace
+
+void* operator new (std::size_t size)
+{
+    if (countingAllocations.load (std::memory_order_relaxed))
+        allocationCount.fetch_add (1, std::memory_order_relaxed);
+    if (void* p = std::malloc (size > 0 ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[] (std::size_t size)
+{
+    return ::operator new (size);
+}
+
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+
+void operator delete[] (void* p) noexcept
+{
+    std::free (p);
+}
+
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+
+using namespace nimbra;
+using namespace nimbra::test;
+
+TEST (Allocation, ProcessAllocatesNothingWithinThePreparedBlockSize)
+{
+    GrainEngine engine;
+    makeBusy (engine);
+    auto& s = engine.settings;
+    engine.prepare (testRate, testBlock);
+    const Stereo in = noise (4 * 48000, 90);
+    Stereo out = in;
+    run (engine, in);
+
+    const int spans[] = { 512, 1, 32, 100, 0, 511, 256, 33 };
+    int start = 0;
+    AllocationCounter counter;
+    for (int pass = 0; pass < 8; ++pass)
+    {
+        // Each pass changes what the processor may change between spans.
+        s.sync = pass % 2 == 0 ? 0 : 4;
+        s.freeze = pass % 3 == 2;
+        s.midiMode = pass % 3;
+        engine.heldCount = pass % 4;
+        for (const int n : spans)
+        {
+            const auto at = static_cast<size_t> (start);
+            engine.process (&in.left[at], &in.right[at], &out.left[at], &out.right[at], n, { 120.0, pass * 4.0, pass > 3 });
+            start += n;
+        }
+        engine.removeNote (60);
+    }
+    EXPECT_EQ (counter.stop(), 0);
+    EXPECT_GT (engine.activeGrains.load(), 0);
+}
+
+TEST (Allocation, LongerSpanGrowsTheWorkBuffersOnlyOnce)
+{
+    GrainEngine engine;
+    engine.prepare (testRate, 64);
+    const Stereo in = noise (3000, 91);
+    Stereo out = in;
+
+    AllocationCounter counter;
+    engine.process (in.left.data(), in.right.data(), out.left.data(), out.right.data(), 1000, {});
+    const int growing = counter.stop();
+    EXPECT_GT (growing, 0);
+    EXPECT_EQ (engine.wetLeft.size(), 1000u);
+
+    AllocationCounter again;
+    engine.process (in.left.data(), in.right.data(), out.left.data(), out.right.data(), 1000, {});
+    engine.process (in.left.data(), in.right.data(), out.left.data(), out.right.data(), 500, {});
+    EXPECT_EQ (again.stop(), 0);
+    EXPECT_EQ (engine.wetLeft.size(), 1000u); // never shrinks
+    EXPECT_TRUE (allFinite (out));
+}
