@@ -1,71 +1,9 @@
-// The audio path must not touch the heap: global new is replaced here to count calls while asked to.
+// The audio path must not touch the heap.
 
+#include "AllocationCounter.h"
 #include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-std::atomic<bool> countingAllocations { false };
-std::atomic<int> allocationCount { 0 };
-
-/** Counts heap allocations made between construction and destruction. */
-class AllocationCounter
-{
-public:
-    AllocationCounter()
-    {
-        allocationCount = 0;
-        countingAllocations = true;
-    }
-
-    ~AllocationCounter() { countingAllocations = false; }
-
-    int stop()
-    {
-        countingAllocations = false;
-        return allocationCount;
-    }
-};
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (countingAllocations.load (std::memory_order_relaxed))
-        allocationCount.fetch_add (1, std::memory_order_relaxed);
-    if (void* p = std::malloc (size > 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size)
-{
-    return ::operator new (size);
-}
-
-void operator delete (void* p) noexcept
-{
-    std::free (p);
-}
-
-void operator delete[] (void* p) noexcept
-{
-    std::free (p);
-}
-
-void operator delete (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
 
 using namespace nimbra;
 using namespace nimbra::test;
@@ -98,7 +36,7 @@ TEST (Allocation, ProcessAllocatesNothingWithinThePreparedBlockSize)
         }
         engine.removeNote (60);
     }
-    EXPECT_EQ (counter.stop(), 0);
+    EXPECT_EQ (counter.count(), 0);
     EXPECT_GT (engine.activeGrains.load(), 0);
 }
 
@@ -111,14 +49,14 @@ TEST (Allocation, LongerSpanGrowsTheWorkBuffersOnlyOnce)
 
     AllocationCounter counter;
     engine.process (in.left.data(), in.right.data(), out.left.data(), out.right.data(), 1000, {});
-    const int growing = counter.stop();
+    const int growing = counter.count();
     EXPECT_GT (growing, 0);
     EXPECT_EQ (engine.wetLeft.size(), 1000u);
 
     AllocationCounter again;
     engine.process (in.left.data(), in.right.data(), out.left.data(), out.right.data(), 1000, {});
     engine.process (in.left.data(), in.right.data(), out.left.data(), out.right.data(), 500, {});
-    EXPECT_EQ (again.stop(), 0);
+    EXPECT_EQ (again.count(), 0);
     EXPECT_EQ (engine.wetLeft.size(), 1000u); // never shrinks
     EXPECT_TRUE (allFinite (out));
 }
