@@ -8,6 +8,6 @@ source "$(dirname "$0")/env.sh"
 nimbra_build "$NIMBRA_ROOT/build" -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir "$NIMBRA_ROOT/build" --output-on-failure --parallel "$NIMBRA_JOBS"
 
-nimbra_build "$NIMBRA_ROOT/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DNIMBRA_ENGINE_ONLY=ON \
+nimbra_build "$NIMBRA_ROOT/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBRA_ENGINE_ONLY=ON \
     -DNIMBRA_SANITIZE=ON -DNIMBRA_BUILD_BENCH=OFF
 ctest --test-dir "$NIMBRA_ROOT/build-sanitize" --output-on-failure --parallel "$NIMBRA_JOBS"
