@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -14,8 +15,11 @@ float finitePeak (const float* samples, int n) noexcept
 {
     float peak = 0.0f;
     for (int i = 0; i < n; ++i)
-        if (std::isfinite (samples[i]))
-            peak = std::max (peak, std::abs (samples[i]));
+    {
+        // Written without a branch so it vectorises: NaN and infinity both fail the comparison.
+        const float magnitude = std::abs (samples[i]);
+        peak = magnitude <= std::numeric_limits<float>::max() ? std::max (peak, magnitude) : peak;
+    }
     return peak;
 }
 
