@@ -1,8 +1,21 @@
 #pragma once
 
+#include "GrainEngine.h"
+#include "LockedString.h"
+#include "PresetEntry.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// Placeholder until the real processor lands: passes audio through.
+#include <atomic>
+#include <functional>
+#include <vector>
+
+/** The plug-in: binds the grain engine to the host's audio, MIDI, parameters and saved state.
+
+    The editor holds a reference to it and reads the public members directly: the meters and CPU
+    load as atomics, the engine's published values without a lock, the preset name under its lock,
+    and the preset list and program index on the message thread.
+*/
 class NimbraProcessor final : public juce::AudioProcessor
 {
 public:
@@ -11,24 +24,66 @@ public:
     /** The host parameters, built from the parameter table. */
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
-    void prepareToPlay (double, int) override {}
+    // ---- audio
+    void prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
 
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
-
+    // ---- fixed answers
     const juce::String getName() const override { return "Nimbra"; }
+    double getTailLengthSeconds() const override { return 20.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 20.0; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Init"; }
+    // ---- programs: one per preset
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    // ---- saved state
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    juce::AudioProcessorValueTreeState apvts;
+    std::atomic<float> inputLevel { 0.0f };  // linear peak, 1 = full scale
+    std::atomic<float> outputLevel { 0.0f };
+    std::atomic<float> cpuLoad { 0.0f };     // smoothed share of each block's duration
+    LockedString presetName { "Init" };
+    std::function<void()> onPresetChanged;   // set and cleared by the editor, on the message thread
+    nimbra::GrainEngine engine;
+
+private:
+    /** Loads every parameter once into `blockValues` and hands them to the engine's settings. */
+    void copyParameters() noexcept;
+    nimbra::Transport readTransport() const noexcept;
+    void handleMidi (const juce::MidiMessage& message) noexcept;
+    void notifyUi (std::function<void()>& callback);
+
+    std::vector<std::atomic<float>*> rawParams; // in table order
+    std::vector<float> blockValues;             // this block's plain values, in table order
+    std::vector<float> scratchRight;            // the engine's right channel when the output has none
+    juce::AudioBuffer<float> demoInput;
+    int demoPosition = 0;
+    double sampleRate = 48000.0;
+    bool wasBypassed = false;
+    bool prepared = false;
+
+public:
+    std::vector<PresetEntry> presets;        // message thread only
+    std::atomic<int> currentProgram { 0 };   // may lie outside the list after a state restore
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NimbraProcessor)
+    // Last member, so a queued editor refresh sees the processor gone before anything else goes.
+    JUCE_DECLARE_WEAK_REFERENCEABLE (NimbraProcessor)
 };

@@ -1,0 +1,301 @@
+#include "MessagePump.h"
+#include "NimbraProcessor.h"
+#include "ParamSpecs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+/** What the host hears: every parameter change with its normalised value. */
+struct HostEar final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override
+    {
+        changes.push_back ({ index, newValue });
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    bool heard (int index, float value) const
+    {
+        for (const auto& change : changes)
+            if (change.first == index && change.second == value)
+                return true;
+        return false;
+    }
+
+    bool heardOnlyNumbers() const
+    {
+        for (const auto& change : changes)
+            if (! std::isfinite (change.second))
+                return false;
+        return true;
+    }
+
+    std::vector<std::pair<int, float>> changes;
+};
+
+class SavedState : public testing::Test
+{
+protected:
+    SavedState()
+    {
+        processor->onPresetChanged = [this] { ++refreshes; };
+        processor->addListener (&ear);
+    }
+
+    ~SavedState() override
+    {
+        if (processor != nullptr)
+            processor->removeListener (&ear);
+    }
+
+    static void set (NimbraProcessor& p, const char* id, float plainValue)
+    {
+        auto* parameter = p.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    float get (const char* id) const { return processor->apvts.getRawParameterValue (id)->load(); }
+
+    static float defaultOf (const char* id) { return paramSpecs()[(size_t) paramIndex (id)].defaultValue; }
+
+    /** A state block from another processor with a few values away from their defaults. */
+    static std::unique_ptr<juce::XmlElement> savedXml()
+    {
+        NimbraProcessor source;
+        set (source, "size", 300.0f);
+        set (source, "density", 40.0f);
+        set (source, "freeze", 1.0f);
+        set (source, "voices", 100.0f);
+        set (source, "quant", 4.0f);
+        set (source, "rev_mix", 0.5f);
+        source.presetName.set ("Glass Halo");
+        source.currentProgram = 7;
+
+        juce::MemoryBlock block;
+        source.getStateInformation (block);
+        EXPECT_FALSE (source.apvts.state.hasProperty ("presetName"));
+        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    }
+
+    static juce::MemoryBlock toBlock (const juce::XmlElement& xml)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (xml, block);
+        return block;
+    }
+
+    void restore (const juce::MemoryBlock& block)
+    {
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    std::unique_ptr<NimbraProcessor> processor = std::make_unique<NimbraProcessor>();
+    HostEar ear;
+    int refreshes = 0;
+};
+
+TEST_F (SavedState, RoundTripGivesBackValuesNameAndProgram)
+{
+    const auto xml = savedXml();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Nimbra");
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "Glass Halo");
+    EXPECT_EQ (xml->getIntAttribute ("program"), 7);
+    EXPECT_EQ (xml->getNumChildElements(), 48);
+
+    restore (toBlock (*xml));
+
+    EXPECT_FLOAT_EQ (get ("size"), 300.0f);
+    EXPECT_FLOAT_EQ (get ("density"), 40.0f);
+    EXPECT_FLOAT_EQ (get ("freeze"), 1.0f);
+    EXPECT_FLOAT_EQ (get ("voices"), 100.0f);
+    EXPECT_FLOAT_EQ (get ("quant"), 4.0f);
+    EXPECT_FLOAT_EQ (get ("rev_mix"), 0.5f);
+    EXPECT_FLOAT_EQ (get ("mix"), defaultOf ("mix"));
+    EXPECT_EQ (processor->presetName.get(), "Glass Halo");
+    EXPECT_EQ (processor->getCurrentProgram(), 7);
+    EXPECT_FALSE (processor->apvts.state.hasProperty ("presetName"));
+    EXPECT_FALSE (processor->apvts.state.hasProperty ("program"));
+    EXPECT_EQ (refreshes, 1);
+
+    // Saved again, the restored processor writes the same document.
+    juce::MemoryBlock again;
+    processor->getStateInformation (again);
+    EXPECT_TRUE (juce::AudioProcessor::getXmlFromBinary (again.getData(), (int) again.getSize())->isEquivalentTo (xml.get(), false));
+}
+
+TEST_F (SavedState, AParameterTheBlockLeavesOutReturnsToItsDefault)
+{
+    auto xml = savedXml();
+    xml->removeChildElement (xml->getChildByAttribute ("id", "size"), true);
+    set (*processor, "size", 500.0f);
+    ear.changes.clear();
+
+    restore (toBlock (*xml));
+
+    EXPECT_FLOAT_EQ (get ("size"), defaultOf ("size"));
+    EXPECT_TRUE (ear.heard (paramIndex ("size"), processor->apvts.getParameter ("size")->getDefaultValue()));
+    EXPECT_FLOAT_EQ (get ("density"), 40.0f);
+    EXPECT_FLOAT_EQ (get ("freeze"), 1.0f);
+    EXPECT_EQ (refreshes, 1);
+}
+
+TEST_F (SavedState, ANonNumberNeverReachesAParameter)
+{
+    for (const char* stored : std::initializer_list<const char*> { "nan", "inf", "-inf", "1e999", "-1e300", nullptr })
+    {
+        SCOPED_TRACE (stored == nullptr ? "no value" : stored);
+        auto xml = savedXml();
+        auto* density = xml->getChildByAttribute ("id", "density");
+        if (stored == nullptr)
+            density->removeAttribute ("value");
+        else
+            density->setAttribute ("value", stored);
+
+        set (*processor, "density", 70.0f);
+        ear.changes.clear();
+        restore (toBlock (*xml));
+
+        EXPECT_FLOAT_EQ (get ("density"), defaultOf ("density"));
+        EXPECT_TRUE (ear.heard (paramIndex ("density"), processor->apvts.getParameter ("density")->getDefaultValue()));
+        EXPECT_TRUE (ear.heardOnlyNumbers());
+        EXPECT_FLOAT_EQ (get ("size"), 300.0f);
+    }
+}
+
+TEST_F (SavedState, BlocksThatFailTheirChecksChangeNothing)
+{
+    const auto good = toBlock (*savedXml());
+    const auto withLength = [&good] (int length)
+    {
+        auto block = good;
+        block.copyFrom (&length, 4, 4);
+        return block;
+    };
+    const auto wrapped = [] (const char* text)
+    {
+        const auto length = (juce::uint32) std::strlen (text);
+        const juce::uint32 header[] { 0x21324356, length }; // "VC2!" and the text's length, little-endian
+        juce::MemoryBlock block (header, sizeof (header));
+        block.append (text, length + 1);
+        return block;
+    };
+    auto wrongMagic = good;
+    static_cast<char*> (wrongMagic.getData())[0] ^= 1;
+
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock block;
+    } cases[] = {
+        { "empty", {} },
+        { "header only", juce::MemoryBlock (good.getData(), 8) },
+        { "four bytes", juce::MemoryBlock (good.getData(), 4) },
+        { "one byte", juce::MemoryBlock (good.getData(), 1) },
+        { "wrong magic", wrongMagic },
+        { "length zero", withLength (0) },
+        { "negative length", withLength (-5) },
+        { "not XML", wrapped ("not < xml") },
+        { "well-formed but another root", wrapped ("<Other/>") },
+        { "another root", toBlock (juce::XmlElement ("Other")) },
+    };
+
+    set (*processor, "size", 777.0f);
+    processor->presetName.set ("Mine");
+    processor->currentProgram = 3;
+    ear.changes.clear();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor->setStateInformation (c.block.getData(), (int) c.block.getSize());
+        EXPECT_FLOAT_EQ (get ("size"), 777.0f);
+        EXPECT_EQ (processor->presetName.get(), "Mine");
+        EXPECT_EQ (processor->getCurrentProgram(), 3);
+        EXPECT_TRUE (ear.changes.empty());
+        EXPECT_EQ (refreshes, 0);
+    }
+}
+
+TEST_F (SavedState, StoredProgramIsKeptButAlwaysSafeToCountWith)
+{
+    const struct
+    {
+        const char* stored;
+        int program;
+    } cases[] = {
+        { "99", 99 }, { nullptr, 0 }, { "3.7", 3 }, { "-1", -1 }, { "-5", -1 },
+        { "99999999999999999999", 1 << 20 }, { "-99999999999999999999", -1 }, { "abc", 0 }, { "nan", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored == nullptr ? "none" : c.stored);
+        auto xml = savedXml();
+        if (c.stored == nullptr)
+        {
+            xml->removeAttribute ("program");
+            xml->removeAttribute ("presetName");
+        }
+        else
+        {
+            xml->setAttribute ("program", c.stored);
+        }
+
+        restore (toBlock (*xml));
+        EXPECT_EQ (processor->getCurrentProgram(), c.program);
+        EXPECT_EQ (processor->presetName.get(), c.stored == nullptr ? "Init" : "Glass Halo");
+        EXPECT_EQ (processor->getProgramName (processor->getCurrentProgram()), "Init");
+    }
+}
+
+TEST_F (SavedState, RestoreOnAnotherThreadRefreshesLaterOnTheMessageThread)
+{
+    const auto block = toBlock (*savedXml());
+    bool ranOnMessageThread = false;
+    processor->onPresetChanged = [&]
+    {
+        ++refreshes;
+        ranOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+    };
+
+    std::thread host ([&] { restore (block); });
+    host.join();
+    EXPECT_FLOAT_EQ (get ("size"), 300.0f);
+    EXPECT_EQ (refreshes, 0);
+
+    deliverPendingMessages();
+    EXPECT_EQ (refreshes, 1);
+    EXPECT_TRUE (ranOnMessageThread);
+
+    // The message runs whatever callback is set when it arrives: none, or a newer editor's.
+    std::thread ([&] { restore (block); }).join();
+    processor->onPresetChanged = nullptr;
+    deliverPendingMessages();
+    EXPECT_EQ (refreshes, 1);
+
+    int newerEditor = 0;
+    std::thread ([&] { restore (block); }).join();
+    processor->onPresetChanged = [&] { ++newerEditor; };
+    deliverPendingMessages();
+    EXPECT_EQ (newerEditor, 1);
+}
+
+TEST_F (SavedState, NoRefreshArrivesAfterTheProcessorIsGone)
+{
+    const auto block = toBlock (*savedXml());
+    std::thread ([&] { restore (block); }).join();
+
+    processor->removeListener (&ear);
+    processor.reset();
+    deliverPendingMessages();
+    EXPECT_EQ (refreshes, 0);
+}
+} // namespace
