@@ -7,7 +7,7 @@ packages=(
     juce-modules-source
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils fonts-dejavu-core
-    espeak-ng jackd2
+    espeak-ng sox jackd2
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -14,8 +15,11 @@ float finitePeak (const float* samples, int n) noexcept
 {
     float peak = 0.0f;
     for (int i = 0; i < n; ++i)
-        if (std::isfinite (samples[i]))
-            peak = std::max (peak, std::abs (samples[i]));
+    {
+        // Written without a branch so it vectorises: NaN and infinity both fail the comparison.
+        const float magnitude = std::abs (samples[i]);
+        peak = magnitude <= std::numeric_limits<float>::max() ? std::max (peak, magnitude) : peak;
+    }
     return peak;
 }
 
@@ -43,37 +47,15 @@ nimbra::Transport NimbraProcessor::readTransport() const noexcept
     return transport;
 }
 
-void NimbraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+float* NimbraProcessor::feedEngineInputs (juce::AudioBuffer<float>& buffer, int n) noexcept
 {
-    const juce::ScopedNoDenormals noDenormals;
-
-    const int n = buffer.getNumSamples();
-    if (n <= 0 || buffer.getNumChannels() <= 0)
-        return;
-
-    // A host that sends audio before preparing: size everything for this block, once.
-    if (! prepared)
-        prepareToPlay (getSampleRate() > 0.0 ? getSampleRate() : sampleRate, n);
-
-    wasBypassed = false;
-    const double startMs = juce::Time::getMillisecondCounterHiRes();
-
-    copyParameters();
-    const nimbra::Transport transport = readTransport();
-
-    const int ins = getTotalNumInputChannels();
-    const int outs = getTotalNumOutputChannels();
-
-    if (scratchRight.size() < static_cast<size_t> (n))
-        scratchRight.resize (static_cast<size_t> (n), 0.0f);
-
     float* const left = buffer.getWritePointer (0);
-    const bool rightIsOutput = outs > 1 && buffer.getNumChannels() > 1;
+    const bool rightIsOutput = getTotalNumOutputChannels() > 1 && buffer.getNumChannels() > 1;
     float* const right = rightIsOutput ? buffer.getWritePointer (1) : scratchRight.data();
 
     // The engine always sees two inputs: a mono input feeds both, a stereo one keeps its right side
     // even when the output is mono.
-    if (ins < 2 || buffer.getNumChannels() < 2)
+    if (getTotalNumInputChannels() < 2 || buffer.getNumChannels() < 2)
         std::copy_n (left, n, right);
     else if (! rightIsOutput)
         std::copy_n (buffer.getReadPointer (1), n, right);
@@ -90,9 +72,12 @@ void NimbraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
                 demoPosition = 0;
         }
     }
+    return right;
+}
 
-    const float inPeak = std::max (finitePeak (left, n), finitePeak (right, n));
-
+void NimbraProcessor::runEngine (float* left, float* right, int n, juce::MidiBuffer& midi,
+                                 const nimbra::Transport& transport) noexcept
+{
     // The engine runs up to each MIDI event, which then acts before the rest of the block.
     auto event = midi.cbegin();
     const auto lastEvent = midi.cend();
@@ -112,14 +97,43 @@ void NimbraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     for (; event != lastEvent; ++event)
         handleMidi ((*event).getMessage());
-    midi.clear();
+    midi.clear(); // the processor sends no MIDI
+}
 
-    if (outs < 2)
+void NimbraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int n = buffer.getNumSamples();
+    if (n <= 0 || buffer.getNumChannels() <= 0)
+        return;
+
+    // A host that sends audio before preparing: size everything for this block, once.
+    if (! prepared)
+        prepareToPlay (getSampleRate() > 0.0 ? getSampleRate() : sampleRate, n);
+
+    wasBypassed = false;
+    const double startMs = juce::Time::getMillisecondCounterHiRes();
+
+    copyParameters();
+    const nimbra::Transport transport = readTransport();
+
+    // Grows only for a block longer than announced.
+    if (scratchRight.size() < static_cast<size_t> (n))
+        scratchRight.resize (static_cast<size_t> (n), 0.0f);
+
+    float* const left = buffer.getWritePointer (0);
+    float* const right = feedEngineInputs (buffer, n);
+    const float inPeak = std::max (finitePeak (left, n), finitePeak (right, n));
+
+    runEngine (left, right, n, midi, transport);
+
+    const bool monoOutput = right == scratchRight.data();
+    if (monoOutput)
         for (int i = 0; i < n; ++i)
             left[i] = (left[i] + right[i]) * 0.5f;
 
-    const float outPeak = rightIsOutput ? std::max (finitePeak (left, n), finitePeak (right, n))
-                                        : finitePeak (left, n);
+    const float outPeak = monoOutput ? finitePeak (left, n) : std::max (finitePeak (left, n), finitePeak (right, n));
     updateMeter (inputLevel, inPeak);
     updateMeter (outputLevel, outPeak);
 

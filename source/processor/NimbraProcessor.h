@@ -76,6 +76,9 @@ private:
     /** Loads every parameter once into `blockValues` and hands them to the engine's settings. */
     void copyParameters() noexcept;
     nimbra::Transport readTransport() const noexcept;
+    /** Lays the engine's two inputs out in place (left in the buffer) and returns the right one. */
+    float* feedEngineInputs (juce::AudioBuffer<float>& buffer, int n) noexcept;
+    void runEngine (float* left, float* right, int n, juce::MidiBuffer& midi, const nimbra::Transport& transport) noexcept;
     void handleMidi (const juce::MidiMessage& message) noexcept;
     void notifyUi (std::function<void()>& callback);
 

@@ -1,0 +1,221 @@
+// Loads the built Nimbra.vst3 through JUCE's VST3 host, as a DAW would, and drives it only through
+// the host interface: parameters, audio, MIDI, bypass and the saved state.
+
+#include "ParamSpecs.h"
+#include "ParamValueText.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+juce::String bundlePath()
+{
+    return juce::SystemStats::getEnvironmentVariable ("NIMBRA_VST3", {});
+}
+
+class HostedNimbra : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (juce::File (bundlePath()).isDirectory()) << "NIMBRA_VST3 should name the built bundle, not '" << bundlePath() << "'";
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundlePath());
+        ASSERT_EQ (found.size(), 1);
+        description = *found[0];
+
+        juce::String error;
+        plugin = format.createInstanceFromDescription (description, sampleRate, blockSize, error);
+        ASSERT_NE (plugin, nullptr) << error;
+        plugin->enableAllBuses();
+        plugin->prepareToPlay (sampleRate, blockSize);
+        buffer.setSize (2, blockSize);
+    }
+
+    void TearDown() override
+    {
+        if (plugin != nullptr)
+            plugin->releaseResources();
+    }
+
+    juce::AudioProcessorParameter& parameter (const char* id)
+    {
+        return *plugin->getParameters()[paramIndex (id)];
+    }
+
+    /** Sets a parameter from its plain value, through the host's normalised value. */
+    void set (const char* id, float plainValue)
+    {
+        const auto& spec = paramSpecs()[(size_t) paramIndex (id)];
+        const juce::NormalisableRange<float> range (spec.min, spec.max, 0.0f, spec.skew);
+        parameter (id).setValueNotifyingHost (range.convertTo0to1 (plainValue));
+    }
+
+    /** One block of a steady input; returns the largest output magnitude. */
+    float process (float input, bool bypassed = false)
+    {
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), input, blockSize);
+        if (bypassed)
+            plugin->processBlockBypassed (buffer, midi);
+        else
+            plugin->processBlock (buffer, midi);
+        midi.clear();
+
+        float peak = 0.0f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                EXPECT_TRUE (std::isfinite (buffer.getSample (c, i)));
+                peak = std::max (peak, std::abs (buffer.getSample (c, i) - (bypassed ? input : 0.0f)));
+            }
+        return peak;
+    }
+
+    /** The loudest block of a run of `blocks` blocks. */
+    float processFor (int blocks, float input)
+    {
+        float peak = 0.0f;
+        for (int b = 0; b < blocks; ++b)
+            peak = std::max (peak, process (input));
+        return peak;
+    }
+
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+};
+
+TEST_F (HostedNimbra, DescribesItselfAsAnEffectWithMidiInput)
+{
+    EXPECT_EQ (description.name, "Nimbra");
+    EXPECT_EQ (description.manufacturerName, "Tarvix");
+    EXPECT_EQ (description.version, "1.0.0");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_TRUE (description.category.contains ("Fx"));
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_NEAR (plugin->getTailLengthSeconds(), 20.0, 1.0e-6);
+}
+
+TEST_F (HostedNimbra, SeesTheTableParametersInOrderAndNothingElseButBypassAndProgram)
+{
+    const auto& specs = paramSpecs();
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GE (parameters.size(), (int) specs.size());
+    EXPECT_LE (parameters.size(), (int) specs.size() + 2);
+
+    for (size_t i = 0; i < specs.size(); ++i)
+    {
+        const auto& spec = specs[i];
+        auto& hosted = *parameters[(int) i];
+        SCOPED_TRACE (spec.id);
+        EXPECT_EQ (hosted.getName (100), spec.name);
+
+        juce::StringArray choices;
+        choices.addTokens (spec.choices, "|", "");
+        const juce::NormalisableRange<float> range (spec.min, spec.max, 0.0f, spec.skew);
+        const auto expectedText = [&] (float plain)
+        {
+            return choices.isEmpty() ? formatParamValue (spec, plain) : choices[(int) plain];
+        };
+
+        EXPECT_NEAR (hosted.getDefaultValue(), range.convertTo0to1 (spec.defaultValue), 1.0e-6f);
+        EXPECT_EQ (hosted.getCurrentValueAsText(), expectedText (spec.defaultValue));
+        EXPECT_EQ (hosted.getText (0.0f, 100), expectedText (spec.min));
+        EXPECT_EQ (hosted.getText (1.0f, 100), expectedText (spec.max));
+        if (! choices.isEmpty())
+            EXPECT_EQ (hosted.getNumSteps(), choices.size());
+    }
+
+    ASSERT_NE (plugin->getBypassParameter(), nullptr);
+    for (int i = (int) specs.size(); i < parameters.size(); ++i)
+    {
+        const auto name = parameters[i]->getName (100);
+        EXPECT_TRUE (parameters[i] == plugin->getBypassParameter() || name == "Program") << name;
+    }
+}
+
+TEST_F (HostedNimbra, AutomationReachesTheSound)
+{
+    set ("mix", 0.0f);
+    processFor (100, 0.25f); // let the mix glide to fully dry
+
+    process (0.25f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_NEAR (buffer.getSample (c, i), 0.25f, 1.0e-5f);
+}
+
+TEST_F (HostedNimbra, InGateModeANoteLetsTheGrainsIn)
+{
+    set ("midi_mode", 2.0f);
+    set ("mix", 1.0f);
+    set ("spray", 0.0f);
+    processFor (100, 0.3f); // the mix glides to fully wet; no key, no grain
+    EXPECT_LT (processFor (10, 0.3f), 1.0e-4f);
+
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110), 10);
+    EXPECT_GT (processFor (50, 0.3f), 1.0e-3f);
+
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+    processFor (400, 0.3f); // the last grains and the tone filters' tails die away
+    EXPECT_LT (processFor (10, 0.3f), 1.0e-4f);
+}
+
+TEST_F (HostedNimbra, BypassPassesTheInputThrough)
+{
+    set ("mix", 1.0f);
+    set ("density", 100.0f);
+    processFor (100, 0.4f);
+    EXPECT_EQ (process (0.4f, true), 0.0f);
+    EXPECT_EQ (process (-0.2f, true), 0.0f);
+    EXPECT_GT (processFor (20, 0.4f), 0.0f);
+}
+
+TEST_F (HostedNimbra, StateSavedByTheHostComesBack)
+{
+    set ("size", 450.0f);
+    set ("quant", 3.0f);
+    set ("voices", 100.0f);
+    set ("rev_mix", 0.5f);
+    process (0.1f);
+
+    const auto saved = [this] (const char* id) { return parameter (id).getValue(); };
+    const float size = saved ("size"), quant = saved ("quant"), voices = saved ("voices"), reverb = saved ("rev_mix");
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    TearDown();
+    SetUp(); // a fresh instance, as when the host reopens the project
+    EXPECT_NE (saved ("size"), size);
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+    process (0.1f);
+
+    EXPECT_NEAR (saved ("size"), size, 1.0e-6f);
+    EXPECT_NEAR (saved ("quant"), quant, 1.0e-6f);
+    EXPECT_NEAR (saved ("voices"), voices, 1.0e-6f);
+    EXPECT_NEAR (saved ("rev_mix"), reverb, 1.0e-6f);
+    EXPECT_EQ (parameter ("size").getCurrentValueAsText(), "450 ms");
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    testing::InitGoogleTest (&argc, argv);
+    const juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
