@@ -26,6 +26,9 @@ NimbraProcessor::NimbraProcessor()
         rawParams.push_back (apvts.getRawParameterValue (spec.id));
     blockValues.assign (rawParams.size(), 0.0f);
 
+    loadFactoryPresets();
+    scanUserPresets();
+
     demoInput = loadDemoInput (juce::SystemStats::getEnvironmentVariable ("NIMBRA_DEMO_INPUT", {}));
 }
 

@@ -50,6 +50,16 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
+    // ---- presets, on the message thread
+    void loadPreset (int index);
+    /** False, with nothing changed, when the name gives no file or the file cannot be written. */
+    bool saveUserPreset (const juce::String& name);
+    void loadFactoryPresets();
+    void scanUserPresets();
+    static juce::File userPresetFolder();
+    /** Points the user presets at another folder and rescans; tests keep away from the real one. */
+    void setPresetFolder (const juce::File& folder);
+
     // ---- saved state
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -80,6 +90,7 @@ private:
     double sampleRate = 48000.0;
     bool wasBypassed = false;
     bool prepared = false;
+    juce::File presetFolder = userPresetFolder();
 
 public:
     std::vector<PresetEntry> presets;        // message thread only

@@ -11,12 +11,14 @@ int NimbraProcessor::getNumPrograms()
 
 int NimbraProcessor::getCurrentProgram()
 {
-    return currentProgram;
+    // A restored state may hold any index; the host and the editor only ever see one in the list.
+    const int program = currentProgram;
+    return program >= 0 && program < getNumPrograms() ? program : 0;
 }
 
-void NimbraProcessor::setCurrentProgram (int)
+void NimbraProcessor::setCurrentProgram (int index)
 {
-    // Selecting a program loads its preset; with no presets there is nothing to load.
+    loadPreset (index);
 }
 
 const juce::String NimbraProcessor::getProgramName (int index)

@@ -211,6 +211,56 @@ TEST_F (HostedNimbra, StateSavedByTheHostComesBack)
     EXPECT_NEAR (saved ("rev_mix"), reverb, 1.0e-6f);
     EXPECT_EQ (parameter ("size").getCurrentValueAsText(), "450 ms");
 }
+/** The value of one PARAM child of the plug-in's saved state. */
+double savedValue (const juce::XmlElement& state, const char* id)
+{
+    const auto* param = state.getChildByAttribute ("id", id);
+    return param != nullptr ? param->getDoubleAttribute ("value") : std::nan ("");
+}
+
+TEST_F (HostedNimbra, OffersOneProgramPerPresetAndLoadsTheChosenOne)
+{
+    // A fresh instance under an empty home, so that only the factory presets are listed.
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("nimbra_host_home", {}, false);
+    ASSERT_TRUE (home.createDirectory());
+    const auto savedHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_CONFIG_HOME");
+    TearDown();
+    SetUp();
+    setenv ("HOME", savedHome.toRawUTF8(), 1);
+    home.deleteRecursively();
+
+    ASSERT_EQ (plugin->getNumPrograms(), 30);
+    EXPECT_EQ (plugin->getProgramName (0), "First Nimbra");
+    EXPECT_EQ (plugin->getProgramName (4), "Choir Rising");
+    EXPECT_EQ (plugin->getProgramName (29), "Gated Choir");
+
+    set ("voices", 100.0f);
+    plugin->setCurrentProgram (4);
+    process (0.1f);
+    EXPECT_EQ (plugin->getCurrentProgram(), 4);
+
+    // The plug-in reports the preset's values from its own message thread, which this host does not
+    // run, so they are read back from the state that the host would store.
+    juce::MemoryBlock hostState;
+    plugin->getStateInformation (hostState);
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (hostXml, nullptr);
+    ASSERT_NE (hostXml->getChildByName ("IComponent"), nullptr);
+    juce::MemoryBlock component;
+    ASSERT_TRUE (component.fromBase64Encoding (hostXml->getChildByName ("IComponent")->getAllSubText()));
+    const auto state = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    ASSERT_NE (state, nullptr);
+
+    EXPECT_EQ (state->getStringAttribute ("presetName"), "Choir Rising");
+    EXPECT_EQ (state->getIntAttribute ("program"), 4);
+    EXPECT_NEAR (savedValue (*state, "size"), 300.0, 1.0e-3);
+    EXPECT_NEAR (savedValue (*state, "shimmer"), 0.5, 1.0e-6);
+    EXPECT_NEAR (savedValue (*state, "pitch"), 0.0, 1.0e-6);
+    EXPECT_NEAR (savedValue (*state, "voices"), 100.0, 1.0e-6);
+}
 } // namespace
 
 int main (int argc, char** argv)
