@@ -39,6 +39,7 @@ target_compile_definitions(Nimbra PUBLIC
     JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
     JUCE_USE_FLAC=1
     JUCE_USE_OGGVORBIS=1
+    JUCE_JACK=1
     JUCE_LOG_ASSERTIONS=1)
 
 target_compile_options(Nimbra PUBLIC -Wno-dangling-pointer)

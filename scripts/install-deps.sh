@@ -7,6 +7,7 @@ packages=(
     juce-modules-source
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils fonts-dejavu-core
+    libjack-jackd2-dev
     espeak-ng sox jackd2
 )
 
