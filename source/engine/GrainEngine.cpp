@@ -63,6 +63,7 @@ void GrainEngine::prepare (double newSampleRate, int maxBlock)
     scanOffset = 0.0;
     freeClock = 0.0;
     lastSyncStep = -1;
+    syncArmed = false;
 
     for (auto& lfo : lfoState)
     {

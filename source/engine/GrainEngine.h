@@ -84,6 +84,7 @@ public:
     double scanOffset = 0.0;
     double freeClock = 0.0;
     std::int64_t lastSyncStep = -1;
+    bool syncArmed = false; // the grid has seen its first step since prepare
     float mixTarget = 0.5f;
     float inputEnvelope = 0.0f;
     float envAttack = 0.01f;
@@ -103,6 +104,7 @@ public:
     PlateReverb reverb;
 
 private:
+    std::uint32_t nextRandom() noexcept; // one xorshift step
     void processSubBlock (int start, int count, double subStartBeat, double beatsPerSample,
                           bool frozen, float inTarget, const ModulatedSettings& m) noexcept;
     void runScheduler (const ModulatedSettings& m, bool frozen, double bufferSamples,

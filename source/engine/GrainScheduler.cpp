@@ -30,24 +30,24 @@ double wrapRingPosition (double position, double size) noexcept
 }
 } // namespace
 
-float GrainEngine::randomUnit() noexcept
+std::uint32_t GrainEngine::nextRandom() noexcept
 {
     std::uint32_t x = rngState;
     x ^= x << 13;
     x ^= x >> 17;
     x ^= x << 5;
     rngState = x;
-    return static_cast<float> (x >> 8) * (1.0f / 16777216.0f);
+    return x;
+}
+
+float GrainEngine::randomUnit() noexcept
+{
+    return static_cast<float> (nextRandom() >> 8) * (1.0f / 16777216.0f);
 }
 
 float GrainEngine::randomSigned() noexcept
 {
-    std::uint32_t x = rngState;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    rngState = x;
-    return static_cast<float> (static_cast<std::int32_t> (x)) * (1.0f / 2147483648.0f);
+    return static_cast<float> (static_cast<std::int32_t> (nextRandom())) * (1.0f / 2147483648.0f);
 }
 
 void GrainEngine::runScheduler (const ModulatedSettings& m, bool frozen, double bufferSamples,
@@ -56,13 +56,20 @@ void GrainEngine::runScheduler (const ModulatedSettings& m, bool frozen, double 
     if (settings.sync > 0)
     {
         const std::int64_t step = gridStep (beat, divisionLength (settings.sync));
+
+        // The step current when the clock is first seen only arms the grid. Armed is a flag of
+        // its own, not a sign of the step, so a count-in before beat 0 plays on the grid too.
+        if (! syncArmed)
+        {
+            syncArmed = true;
+            lastSyncStep = step;
+            return;
+        }
         if (step == lastSyncStep)
             return;
 
-        // The step current when the clock is first seen only arms the grid.
-        const bool armed = lastSyncStep >= 0;
         lastSyncStep = step;
-        if (! armed || ! (randomUnit() < settings.chance))
+        if (! (randomUnit() < settings.chance))
             return;
     }
     else

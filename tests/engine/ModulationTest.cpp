@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace nimbra;
 using namespace nimbra::test;
 
@@ -99,6 +101,22 @@ TEST_F (Modulation, AmountZeroLeavesEverySettingExact)
             EXPECT_EQ (m.mix, s.mix);
             EXPECT_EQ (m.feedback, s.feedback);
         }
+    }
+}
+
+TEST_F (Modulation, PositionTargetReadsTheBufferWithinItsRange)
+{
+    // A bad Buffer must not spill into Position: at amount 0 it stays exact, otherwise it moves
+    // by at most half of the 16-second limit.
+    setLfo (0, 2, 1, 0.0f, 0.0); // Ramp starts at +1
+    const float badBuffers[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1.0e9f };
+    for (const float buffer : badBuffers)
+    {
+        engine.settings.buffer = buffer;
+        engine.settings.lfo[0].amount = 0.0f;
+        EXPECT_EQ (engine.applyModulation (120.0, 0.0f).position, engine.settings.position) << buffer;
+        engine.settings.lfo[0].amount = 1.0f;
+        EXPECT_LE (engine.applyModulation (120.0, 0.0f).position, engine.settings.position + 8.0f) << buffer;
     }
 }
 

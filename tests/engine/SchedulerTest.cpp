@@ -95,6 +95,20 @@ TEST_F (Scheduler, GridFiresOnAnyStepChangeIncludingAJumpBack)
     EXPECT_EQ (engine.activeGrains.load(), 2);
 }
 
+TEST_F (Scheduler, GridPlaysThroughACountInBeforeBeatZero)
+{
+    engine.settings.sync = 3; // one beat: 24000 samples at 120 BPM
+    const double beatsPerSample = 120.0 / 60.0 / testRate;
+    // The host plays from two beats before the song's start.
+    const auto transportAt = [&] (int sample) { return Transport { 120.0, -2.0 + sample * beatsPerSample, true }; };
+
+    const auto times = spawnTimes (engine, 3 * 24000 + 64, transportAt);
+
+    ASSERT_EQ (times.size(), 3u); // beats -1, 0 and 1; beat -2, the first seen, only arms the grid
+    for (size_t i = 0; i < times.size(); ++i)
+        EXPECT_NEAR (times[i], static_cast<int> (i + 1) * 24000, 1) << "grain " << i;
+}
+
 TEST_F (Scheduler, ChanceZeroStartsNoGridGrainButStillDrawsOncePerStep)
 {
     engine.settings.sync = 4;
