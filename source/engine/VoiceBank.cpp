@@ -6,6 +6,7 @@
 
 #include "VoiceBank.h"
 
+#include <algorithm>
 #include <cstddef>
 
 // Where the processor has them, the voice loops also run in 256-bit registers: eight lanes per
@@ -36,6 +37,7 @@ inline float hermite (float a, float b, float c, float d, float f) noexcept
 
 void VoiceBank::load (const Grains& grains) noexcept
 {
+    extent = 0;
     for (int slot = 0; slot < lanes; ++slot)
         load (slot, grains[static_cast<std::size_t> (slot)]);
 }
@@ -55,6 +57,8 @@ void VoiceBank::load (int slot, const Grain& grain) noexcept
     envPeak[l] = grain.envPeak;
     fadeShare[l] = grain.fadeShare;
     envLevel[l] = grain.uiEnvLevel;
+    if (grain.active)
+        extent = std::max (extent, extentCovering (slot));
 }
 
 void VoiceBank::store (Grains& grains) const noexcept
@@ -79,7 +83,7 @@ NIMBRA_WIDE_VECTORS void VoiceBank::render (const float* ringLeft, const float* 
 
     // Added in slot order, as one voice after another would; an idle lane adds +0, which changes nothing.
     float left = 0.0f, right = 0.0f;
-    for (std::size_t l = 0; l < static_cast<std::size_t> (lanes); ++l)
+    for (std::size_t l = 0; l < extent; ++l)
     {
         left += outLeft[l];
         right += outRight[l];
@@ -94,7 +98,7 @@ NIMBRA_WIDE_VECTORS void VoiceBank::render (const float* ringLeft, const float* 
 NIMBRA_STEP void VoiceBank::locate (int ringSize) noexcept
 {
     const int last = ringSize - 1;
-    for (std::size_t l = 0; l < static_cast<std::size_t> (lanes); ++l)
+    for (std::size_t l = 0; l < extent; ++l)
     {
         // Kept inside the ring even for a position that rounded up onto its end.
         int i = static_cast<int> (readPos[l]);
@@ -110,7 +114,7 @@ NIMBRA_STEP void VoiceBank::locate (int ringSize) noexcept
 
 NIMBRA_STEP void VoiceBank::gather (const float* ringLeft, const float* ringRight) noexcept
 {
-    for (std::size_t l = 0; l < static_cast<std::size_t> (lanes); ++l)
+    for (std::size_t l = 0; l < extent; ++l)
     {
         leftA[l] = ringLeft[before[l]];
         leftB[l] = ringLeft[index[l]];
@@ -125,7 +129,7 @@ NIMBRA_STEP void VoiceBank::gather (const float* ringLeft, const float* ringRigh
 
 NIMBRA_STEP void VoiceBank::shape() noexcept
 {
-    for (std::size_t l = 0; l < static_cast<std::size_t> (lanes); ++l)
+    for (std::size_t l = 0; l < extent; ++l)
     {
         const float f = fraction[l];
         const float x = hermite (leftA[l], leftB[l], leftC[l], leftD[l], f);
@@ -147,10 +151,10 @@ NIMBRA_STEP void VoiceBank::shape() noexcept
 
 NIMBRA_STEP void VoiceBank::pan (const float* window) noexcept
 {
-    for (std::size_t l = 0; l < static_cast<std::size_t> (lanes); ++l)
+    for (std::size_t l = 0; l < extent; ++l)
         envLevel[l] = active[l] ? (shaped[l] ? window[tableIndex[l]] : 1.0f) * level[l] : envLevel[l];
 
-    for (std::size_t l = 0; l < static_cast<std::size_t> (lanes); ++l)
+    for (std::size_t l = 0; l < extent; ++l)
     {
         const float a = envLevel[l];
         const float left = (mid[l] + side[l]) * gainL[l] * a;
@@ -163,7 +167,7 @@ NIMBRA_STEP void VoiceBank::pan (const float* window) noexcept
 NIMBRA_STEP bool VoiceBank::advance (double ringLength) noexcept
 {
     int anyEnded = 0;
-    for (std::size_t l = 0; l < static_cast<std::size_t> (lanes); ++l)
+    for (std::size_t l = 0; l < extent; ++l)
     {
         const int on = active[l];
         const double next = readPos[l] + increment[l];
@@ -184,7 +188,8 @@ NIMBRA_STEP bool VoiceBank::advance (double ringLength) noexcept
 
 void VoiceBank::releaseEnded (Grains& grains) noexcept
 {
-    for (std::size_t l = 0; l < static_cast<std::size_t> (lanes); ++l)
+    std::size_t lastActive = 0;
+    for (std::size_t l = 0; l < extent; ++l)
     {
         if (! ended[l])
             continue;
@@ -194,6 +199,11 @@ void VoiceBank::releaseEnded (Grains& grains) noexcept
         grain.uiEnvLevel = envLevel[l];
         grain.active = 0;
     }
+
+    for (std::size_t l = 0; l < extent; ++l)
+        if (active[l])
+            lastActive = l + 1;
+    extent = extentCovering (static_cast<int> (lastActive) - 1);
 }
 
 } // namespace nimbra

@@ -3,6 +3,7 @@
 #include "EngineTypes.h"
 
 #include <array>
+#include <cstddef>
 
 namespace nimbra
 {
@@ -38,12 +39,24 @@ private:
     template <typename T>
     using Lanes = std::array<T, lanes>;
 
+    static constexpr int vectorWidth = 8;
+
+    /** The lanes to visit so that `slot` is included, in whole vectors; 0 for no slot (-1). */
+    static std::size_t extentCovering (int slot) noexcept
+    {
+        return static_cast<std::size_t> ((slot + vectorWidth) / vectorWidth * vectorWidth);
+    }
+
     void locate (int ringSize) noexcept;
     void gather (const float* ringLeft, const float* ringRight) noexcept;
     void shape() noexcept;
     void pan (const float* window) noexcept;
     bool advance (double ringLength) noexcept;
     void releaseEnded (Grains& grains) noexcept;
+
+    // Spawns fill the lowest free slot, so the active voices gather at the front: only the lanes
+    // up to the last active one (rounded up to a whole vector) are visited.
+    std::size_t extent = 0;
 
     // Voice state.
     alignas (64) Lanes<double> readPos {};
