@@ -10,6 +10,7 @@ constexpr float bulletIndent = 22.0f;
 constexpr float numberIndent = 28.0f;
 constexpr float quoteIndent = 28.0f;
 constexpr float h2RuleSpace = 14.0f;
+constexpr float h2RuleClearance = 2.0f;
 constexpr float quotePadding = 10.0f;
 constexpr float pictureCaptionSpace = 10.0f;
 
@@ -67,10 +68,18 @@ int Page::layout (int width)
     blockTops.clear();
     auto y = margin;
 
+    auto previousBottom = -h2RuleSpace;
+
     for (const auto& block : blocks)
     {
+        // An h2's rule sits above its text: after a short gap (a list, an h3) the heading moves
+        // down so the rule never crosses the block before it.
+        if (block.kind == BlockKind::h2)
+            y = juce::jmax (y, previousBottom + h2RuleSpace + h2RuleClearance);
+
         blockTops.push_back (y);
-        y += blockHeight (block, contentWidth) + gapAfter (block.kind);
+        previousBottom = y + blockHeight (block, contentWidth);
+        y = previousBottom + gapAfter (block.kind);
     }
 
     contentHeight = (int) y + (int) margin;

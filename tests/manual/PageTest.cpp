@@ -198,6 +198,27 @@ TEST_F (PageTest, H2RuleLiesFourteenAboveItsText)
     EXPECT_EQ (image.getPixelAt (100, 23), theme.background);
 }
 
+TEST_F (PageTest, H2RuleClearsTheBlockBeforeIt)
+{
+    // Paragraphs leave room for the rule as they are; items and h3 headings would be crossed by it.
+    const std::pair<const char*, float> cases[] = {
+        { "Some text.", 16.0f }, { "- item", 16.0f }, { "3. item", 16.0f }, { "### Topic", 16.0f }, { "# Title", 18.0f },
+    };
+
+    for (const auto& [markdown, space] : cases)
+    {
+        layOut (juce::String (markdown) + "\n## Section", 1000);
+        ASSERT_EQ (page.blockTops.size(), 2u) << markdown;
+        const auto previousBottom = page.blockTops[0] + page.blockHeight (page.blocks[0], 760.0f);
+        EXPECT_FLOAT_EQ (page.blockTops[1] - previousBottom, space) << markdown;
+
+        const auto image = render();
+        const auto rule = (int) (page.blockTops[1] - 14.0f);
+        EXPECT_EQ (image.getPixelAt (300, rule), theme.rule) << markdown;
+        EXPECT_GT ((float) rule, previousBottom) << markdown;
+    }
+}
+
 TEST_F (PageTest, QuoteBoxHasAnAccentBarOnAPanel)
 {
     layOut ("> A short note.", 1000);
