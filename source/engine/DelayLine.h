@@ -28,16 +28,6 @@ struct DelayLine
             writeIndex = 0;
     }
 
-    /** The sample `delay` whole samples behind the write index (any integer, wrapped). */
-    float tap (int delay) const noexcept
-    {
-        const int n = size();
-        int j = (writeIndex - delay) % n;
-        if (j < 0)
-            j += n;
-        return buf[static_cast<std::size_t> (j)];
-    }
-
     /** Linear interpolation `delay` samples behind the write index; 0 from an empty line. */
     float readFractional (float delay) const noexcept;
 };

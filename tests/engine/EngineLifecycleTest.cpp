@@ -261,7 +261,6 @@ TEST (DelayLine, ReadsFractionalDelaysBehindTheWriteIndex)
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ (line.readFractional (c.delay), c.expected) << "delay " << c.delay;
 
-    EXPECT_EQ (line.tap (2), 7.0f);
     line.clear();
     EXPECT_EQ (line.writeIndex, 0);
     EXPECT_EQ (line.readFractional (2.5f), 0.0f);
