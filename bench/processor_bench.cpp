@@ -80,8 +80,8 @@ void bareEngine (benchmark::State& state, const Settings& settings)
     const auto inLeft = makeNoise (1), inRight = makeNoise (2);
 
     std::vector<float> values;
-    for (const auto& spec : paramSpecs())
-        values.push_back (spec.defaultValue);
+    for (const auto& definition : paramSpecs())
+        values.push_back (definition.defaultValue);
     for (const auto& setting : settings)
         values[static_cast<size_t> (paramIndex (setting.id))] = setting.value;
 

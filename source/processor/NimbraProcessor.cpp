@@ -22,8 +22,8 @@ NimbraProcessor::NimbraProcessor()
     // Made here, on the constructing thread, so later weak references from any thread only share it.
     masterReference.getSharedPointer (this);
 
-    for (const auto& spec : paramSpecs())
-        rawParams.push_back (apvts.getRawParameterValue (spec.id));
+    for (const auto& definition : paramSpecs())
+        rawParams.push_back (apvts.getRawParameterValue (definition.id));
     blockValues.assign (rawParams.size(), 0.0f);
 
     loadFactoryPresets();

@@ -43,15 +43,15 @@ juce::String semitoneText (float semitones)
 }
 } // namespace
 
-juce::String formatParamValue (const ParamSpec& spec, float value)
+juce::String formatParamValue (const ParamSpec& definition, float value)
 {
-    const auto& unit = spec.unit;
+    const auto& unit = definition.unit;
 
     if (unit == " ms")
         return value >= 1000.0f ? decimals (value * 0.001f, 2) + " s" : wholeNumber (value) + " ms";
 
     if (unit == " Hz")
-        return spec.min < 1.0f ? rateText (value) : frequencyText (value);
+        return definition.min < 1.0f ? rateText (value) : frequencyText (value);
 
     if (unit == " st")
         return semitoneText (value);
@@ -68,12 +68,12 @@ juce::String formatParamValue (const ParamSpec& spec, float value)
     if (unit == " cents")
         return signedText (value, 0.5f, wholeNumber (value)) + " cents";
 
-    if (spec.steps > 0)
+    if (definition.steps > 0)
         return wholeNumber (value) + unit;
 
     if (unit.isNotEmpty())
         return decimals (value, value < 10.0f ? 2 : 1) + unit;
 
     const auto percent = wholeNumber (value * 100.0f) + " %";
-    return spec.min < 0.0f ? signedText (value, 0.005f, percent) : percent;
+    return definition.min < 0.0f ? signedText (value, 0.005f, percent) : percent;
 }

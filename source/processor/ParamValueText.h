@@ -3,4 +3,4 @@
 #include "ParamSpecs.h"
 
 /** The host-facing text of a continuous or integer parameter's value, given in the row's own units. */
-juce::String formatParamValue (const ParamSpec& spec, float value);
+juce::String formatParamValue (const ParamSpec& definition, float value);

@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-float presetValue (const juce::var& document, const ParamSpec& spec)
+float presetValue (const juce::var& document, const ParamSpec& definition)
 {
     const auto* params = document.isObject() ? document["params"].getDynamicObject() : nullptr;
-    if (params == nullptr || ! params->hasProperty (spec.id))
-        return spec.defaultValue;
+    if (params == nullptr || ! params->hasProperty (definition.id))
+        return definition.defaultValue;
 
-    const auto value = (double) params->getProperty (spec.id);
+    const auto value = (double) params->getProperty (definition.id);
     if (! std::isfinite (value))
-        return spec.defaultValue;
+        return definition.defaultValue;
 
-    return (float) juce::jlimit ((double) spec.min, (double) spec.max, value);
+    return (float) juce::jlimit ((double) definition.min, (double) definition.max, value);
 }
 
 juce::String userPresetText (const juce::String& name, const std::vector<float>& values)

@@ -45,15 +45,15 @@ void NimbraProcessor::loadPreset (int index)
     const auto& preset = presets[(size_t) index];
 
     // Every preset parameter is set, listed or not, so a preset never inherits the previous one's values.
-    for (const auto& spec : paramSpecs())
+    for (const auto& definition : paramSpecs())
     {
-        if (spec.notInPresets)
+        if (definition.notInPresets)
             continue;
 
-        if (auto* parameter = apvts.getParameter (spec.id))
+        if (auto* parameter = apvts.getParameter (definition.id))
         {
             const auto& range = parameter->getNormalisableRange();
-            const auto plain = range.snapToLegalValue (presetValue (preset.data, spec));
+            const auto plain = range.snapToLegalValue (presetValue (preset.data, definition));
             parameter->setValueNotifyingHost (range.convertTo0to1 (plain));
         }
     }

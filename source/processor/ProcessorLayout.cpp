@@ -4,41 +4,41 @@
 
 namespace
 {
-std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamSpec& spec)
+std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamSpec& definition)
 {
-    const juce::ParameterID id { spec.id, 1 };
+    const juce::ParameterID id { definition.id, 1 };
 
-    if (spec.choices.isNotEmpty())
+    if (definition.choices.isNotEmpty())
     {
         juce::StringArray choices;
-        choices.addTokens (spec.choices, "|", "");
-        return std::make_unique<juce::AudioParameterChoice> (id, spec.name, choices,
-                                                             (int) (spec.defaultValue - spec.min));
+        choices.addTokens (definition.choices, "|", "");
+        return std::make_unique<juce::AudioParameterChoice> (id, definition.name, choices,
+                                                             (int) (definition.defaultValue - definition.min));
     }
 
     // The table lives until static destruction, so the captured rows outlive every parameter.
-    const auto* row = &spec;
+    const auto* row = &definition;
 
-    if (spec.steps > 0)
+    if (definition.steps > 0)
     {
         const auto attributes = juce::AudioParameterIntAttributes().withStringFromValueFunction (
             [row] (int value, int) { return formatParamValue (*row, (float) value); });
-        return std::make_unique<juce::AudioParameterInt> (id, spec.name, (int) spec.min, (int) spec.max,
-                                                          (int) spec.defaultValue, attributes);
+        return std::make_unique<juce::AudioParameterInt> (id, definition.name, (int) definition.min, (int) definition.max,
+                                                          (int) definition.defaultValue, attributes);
     }
 
     const auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
         [row] (float value, int) { return formatParamValue (*row, value); });
     return std::make_unique<juce::AudioParameterFloat> (
-        id, spec.name, juce::NormalisableRange<float> (spec.min, spec.max, 0.0f, spec.skew),
-        spec.defaultValue, attributes);
+        id, definition.name, juce::NormalisableRange<float> (definition.min, definition.max, 0.0f, definition.skew),
+        definition.defaultValue, attributes);
 }
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout NimbraProcessor::createLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    for (const auto& spec : paramSpecs())
-        layout.add (makeParameter (spec));
+    for (const auto& definition : paramSpecs())
+        layout.add (makeParameter (definition));
     return layout;
 }

@@ -54,8 +54,8 @@ protected:
     /** Sets a parameter from its plain value, through the host's normalised value. */
     void set (const char* id, float plainValue)
     {
-        const auto& spec = paramSpecs()[(size_t) paramIndex (id)];
-        const juce::NormalisableRange<float> range (spec.min, spec.max, 0.0f, spec.skew);
+        const auto& definition = paramSpecs()[(size_t) paramIndex (id)];
+        const juce::NormalisableRange<float> range (definition.min, definition.max, 0.0f, definition.skew);
         parameter (id).setValueNotifyingHost (range.convertTo0to1 (plainValue));
     }
 
@@ -118,23 +118,23 @@ TEST_F (HostedNimbra, SeesTheTableParametersInOrderAndNothingElseButBypassAndPro
 
     for (size_t i = 0; i < specs.size(); ++i)
     {
-        const auto& spec = specs[i];
+        const auto& definition = specs[i];
         auto& hosted = *parameters[(int) i];
-        SCOPED_TRACE (spec.id);
-        EXPECT_EQ (hosted.getName (100), spec.name);
+        SCOPED_TRACE (definition.id);
+        EXPECT_EQ (hosted.getName (100), definition.name);
 
         juce::StringArray choices;
-        choices.addTokens (spec.choices, "|", "");
-        const juce::NormalisableRange<float> range (spec.min, spec.max, 0.0f, spec.skew);
+        choices.addTokens (definition.choices, "|", "");
+        const juce::NormalisableRange<float> range (definition.min, definition.max, 0.0f, definition.skew);
         const auto expectedText = [&] (float plain)
         {
-            return choices.isEmpty() ? formatParamValue (spec, plain) : choices[(int) plain];
+            return choices.isEmpty() ? formatParamValue (definition, plain) : choices[(int) plain];
         };
 
-        EXPECT_NEAR (hosted.getDefaultValue(), range.convertTo0to1 (spec.defaultValue), 1.0e-6f);
-        EXPECT_EQ (hosted.getCurrentValueAsText(), expectedText (spec.defaultValue));
-        EXPECT_EQ (hosted.getText (0.0f, 100), expectedText (spec.min));
-        EXPECT_EQ (hosted.getText (1.0f, 100), expectedText (spec.max));
+        EXPECT_NEAR (hosted.getDefaultValue(), range.convertTo0to1 (definition.defaultValue), 1.0e-6f);
+        EXPECT_EQ (hosted.getCurrentValueAsText(), expectedText (definition.defaultValue));
+        EXPECT_EQ (hosted.getText (0.0f, 100), expectedText (definition.min));
+        EXPECT_EQ (hosted.getText (1.0f, 100), expectedText (definition.max));
         if (! choices.isEmpty())
             EXPECT_EQ (hosted.getNumSteps(), choices.size());
     }
@@ -222,7 +222,7 @@ TEST_F (HostedNimbra, OffersOneProgramPerPresetAndLoadsTheChosenOne)
 {
     // A fresh instance under an empty home, so that only the factory presets are listed.
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("nimbra_host_home", {}, false);
+                          .getChildFile ("nimbra_host_home_" + juce::Uuid().toString());
     ASSERT_TRUE (home.createDirectory());
     const auto savedHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);

@@ -133,7 +133,8 @@ protected:
     }
 
     juce::File previous = juce::File::getCurrentWorkingDirectory();
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nimbra-demo", "");
+    // Unique per fixture: tests run in parallel processes.
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("nimbra-demo-" + juce::Uuid().toString());
 };
 
 TEST_F (DemoFolder, ARelativePathLoopsTheFileInPlaceOfTheInput)

@@ -6,7 +6,7 @@
 
 namespace
 {
-const ParamSpec& spec (const char* id)
+const ParamSpec& definition (const char* id)
 {
     const auto index = paramIndex (id);
     EXPECT_GE (index, 0) << id;
@@ -82,7 +82,7 @@ TEST (ParamSpecs, ChoiceRowsRangeOverTheirChoiceIndices)
 
     for (const auto& c : cases)
     {
-        const auto& row = spec (c.id);
+        const auto& row = definition (c.id);
         const auto names = juce::StringArray::fromTokens (row.choices, "|", "");
         EXPECT_EQ (names.size(), c.count) << c.id;
         EXPECT_EQ (row.steps, c.count) << c.id;
@@ -97,12 +97,12 @@ TEST (ParamSpecs, ChoiceRowsRangeOverTheirChoiceIndices)
 
 TEST (ParamSpecs, ChoiceListsKeepTheirOrder)
 {
-    EXPECT_EQ (spec ("sync").choices, "Off|1 bar|1/2|1/4|1/8|1/16|1/32|1/4 T|1/8 T|1/4 D|1/8 D");
-    EXPECT_EQ (spec ("quant").choices, scaleChoices());
+    EXPECT_EQ (definition ("sync").choices, "Off|1 bar|1/2|1/4|1/8|1/16|1/32|1/4 T|1/8 T|1/4 D|1/8 D");
+    EXPECT_EQ (definition ("quant").choices, scaleChoices());
     EXPECT_EQ (scaleChoices(), "Free|Semitones|Octaves|Fifths|Major|Minor|Pentatonic|Whole tone");
-    EXPECT_EQ (spec ("lfo1_target").choices, "Off|Position|Spray|Size|Density|Pitch|Pan|Tone|Mix|Feedback");
-    EXPECT_EQ (spec ("lfo1_shape").choices, "Sine|Triangle|Ramp|Drift|Step");
-    EXPECT_EQ (spec ("midi_mode").choices, "Off|Pitch|Gate");
+    EXPECT_EQ (definition ("lfo1_target").choices, "Off|Position|Spray|Size|Density|Pitch|Pan|Tone|Mix|Feedback");
+    EXPECT_EQ (definition ("lfo1_shape").choices, "Sine|Triangle|Ramp|Drift|Step");
+    EXPECT_EQ (definition ("midi_mode").choices, "Off|Pitch|Gate");
 }
 
 TEST (ParamSpecs, VoicesIsTheOneIntegerRow)
@@ -113,7 +113,7 @@ TEST (ParamSpecs, VoicesIsTheOneIntegerRow)
         EXPECT_EQ (isInteger, row.id == "voices") << row.id;
     }
 
-    const auto& voices = spec ("voices");
+    const auto& voices = definition ("voices");
     EXPECT_EQ (voices.steps, 121);
     EXPECT_EQ (voices.min, 8.0f);
     EXPECT_EQ (voices.max, 128.0f);
@@ -127,8 +127,8 @@ TEST (ParamSpecs, TheTwoLfosDifferOnlyInIdNameAndDefaultRate)
 
     for (size_t i = 0; i < std::size (suffixes); ++i)
     {
-        const auto& one = spec (("lfo1_" + juce::String (suffixes[i])).toRawUTF8());
-        const auto& two = spec (("lfo2_" + juce::String (suffixes[i])).toRawUTF8());
+        const auto& one = definition (("lfo1_" + juce::String (suffixes[i])).toRawUTF8());
+        const auto& two = definition (("lfo2_" + juce::String (suffixes[i])).toRawUTF8());
 
         EXPECT_EQ (one.name, "LFO 1 " + juce::String (names[i]));
         EXPECT_EQ (two.name, "LFO 2 " + juce::String (names[i]));
@@ -146,8 +146,8 @@ TEST (ParamSpecs, TheTwoLfosDifferOnlyInIdNameAndDefaultRate)
         }
     }
 
-    EXPECT_EQ (spec ("lfo1_rate").defaultValue, 0.15f);
-    EXPECT_EQ (spec ("lfo2_rate").defaultValue, 0.4f);
+    EXPECT_EQ (definition ("lfo1_rate").defaultValue, 0.15f);
+    EXPECT_EQ (definition ("lfo2_rate").defaultValue, 0.4f);
 }
 
 TEST (ParamSpecs, RangesThatLookLikeSlipsAreAsIntended)
@@ -161,7 +161,7 @@ TEST (ParamSpecs, RangesThatLookLikeSlipsAreAsIntended)
 
     for (const auto& c : cases)
     {
-        const auto& row = spec (c.id);
+        const auto& row = definition (c.id);
         EXPECT_EQ (row.min, c.min) << c.id;
         EXPECT_EQ (row.max, c.max) << c.id;
         EXPECT_EQ (row.defaultValue, c.defaultValue) << c.id;

@@ -15,8 +15,8 @@ class ParameterHandOver : public testing::Test
 protected:
     ParameterHandOver()
     {
-        for (const auto& spec : paramSpecs())
-            values.push_back (spec.defaultValue);
+        for (const auto& definition : paramSpecs())
+            values.push_back (definition.defaultValue);
     }
 
     float& value (const char* id)

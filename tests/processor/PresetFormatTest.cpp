@@ -10,12 +10,12 @@ namespace
 std::vector<float> defaultValues()
 {
     std::vector<float> values;
-    for (const auto& spec : paramSpecs())
-        values.push_back (spec.defaultValue);
+    for (const auto& definition : paramSpecs())
+        values.push_back (definition.defaultValue);
     return values;
 }
 
-const ParamSpec& spec (const char* id)
+const ParamSpec& definition (const char* id)
 {
     return paramSpecs()[(size_t) paramIndex (id)];
 }
@@ -55,10 +55,10 @@ TEST (PresetFormat, ValuesAreClampedAndFallBackToTheDefault)
     for (const auto& c : valueCases)
     {
         SCOPED_TRACE (c.document);
-        EXPECT_FLOAT_EQ (presetValue (juce::JSON::parse (c.document), spec (c.id)), c.expected);
+        EXPECT_FLOAT_EQ (presetValue (juce::JSON::parse (c.document), definition (c.id)), c.expected);
     }
 
-    EXPECT_FLOAT_EQ (presetValue (juce::var(), spec ("mix")), spec ("mix").defaultValue);
+    EXPECT_FLOAT_EQ (presetValue (juce::var(), definition ("mix")), definition ("mix").defaultValue);
 }
 
 TEST (PresetFormat, AllDefaultsWriteAnEmptyParamsObject)
@@ -79,7 +79,7 @@ TEST (PresetFormat, WritesChangedPresetValuesInTableOrderButNeverVoices)
     values[(size_t) paramIndex ("voices")] = 12.0f;
     values[(size_t) paramIndex ("mix")] = 0.25f;
     values[(size_t) paramIndex ("size")] = 180.0f;
-    values[(size_t) paramIndex ("pitch")] = spec ("pitch").defaultValue + 0.00005f; // within the tolerance
+    values[(size_t) paramIndex ("pitch")] = definition ("pitch").defaultValue + 0.00005f; // within the tolerance
 
     const auto text = userPresetText ("Changed", values);
     const auto document = juce::JSON::parse (text);

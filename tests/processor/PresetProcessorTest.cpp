@@ -67,8 +67,8 @@ TEST_F (PresetProcessor, StartsWithTheFactoryListAndNothingApplied)
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (processor.presetName.get(), "Init");
 
-    for (const auto& spec : paramSpecs())
-        EXPECT_FLOAT_EQ (value (spec.id), spec.defaultValue) << spec.id;
+    for (const auto& definition : paramSpecs())
+        EXPECT_FLOAT_EQ (value (definition.id), definition.defaultValue) << definition.id;
 
     for (int i = 0; i < 30; ++i)
         EXPECT_EQ (processor.getProgramName (i), processor.presets[(size_t) i].name);
@@ -103,13 +103,13 @@ TEST_F (PresetProcessor, EveryFactoryPresetSetsItsValuesResetsTheRestAndLeavesVo
 
         const auto* params = preset.data["params"].getDynamicObject();
         ASSERT_NE (params, nullptr);
-        for (const auto& spec : paramSpecs())
+        for (const auto& definition : paramSpecs())
         {
-            if (spec.notInPresets)
+            if (definition.notInPresets)
                 continue;
-            const auto expected = params->hasProperty (spec.id) ? (float) params->getProperty (spec.id)
-                                                                : spec.defaultValue;
-            EXPECT_NEAR (value (spec.id), expected, 1.0e-4f * std::max (1.0f, std::abs (expected))) << spec.id;
+            const auto expected = params->hasProperty (definition.id) ? (float) params->getProperty (definition.id)
+                                                                : definition.defaultValue;
+            EXPECT_NEAR (value (definition.id), expected, 1.0e-4f * std::max (1.0f, std::abs (expected))) << definition.id;
         }
 
         EXPECT_FLOAT_EQ (value ("voices"), 12.0f);
@@ -152,8 +152,8 @@ TEST_F (PresetProcessor, AnArrayListsUnderItsFileNameAndLoadsAsDefaults)
     set ("voices", 20.0f);
     processor.loadPreset (indexOf ("Just a list"));
 
-    for (const auto& spec : paramSpecs())
-        EXPECT_FLOAT_EQ (value (spec.id), spec.notInPresets ? 20.0f : spec.defaultValue) << spec.id;
+    for (const auto& definition : paramSpecs())
+        EXPECT_FLOAT_EQ (value (definition.id), definition.notInPresets ? 20.0f : definition.defaultValue) << definition.id;
 }
 
 TEST_F (PresetProcessor, IndicesOutsideTheListChangeNothing)

@@ -30,8 +30,9 @@ public:
     /** Where the processor keeps user presets while this home is in place. */
     juce::File presetFolder() const { return home.getChildFile (".config/Tarvix/Nimbra/Presets"); }
 
+    // Unique per instance: CTest runs tests in parallel processes, which must never share a home.
     const juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("nimbra_test_home", {}, false);
+                                .getChildFile ("nimbra_test_home_" + juce::Uuid().toString());
 
 private:
     static std::optional<std::string> read (const char* name)

@@ -56,14 +56,14 @@ TEST_F (ProcessorLayout, FollowsTheTableRowByRow)
     int choices = 0, integers = 0, floats = 0;
     for (size_t i = 0; i < specs.size(); ++i)
     {
-        const auto& spec = specs[i];
+        const auto& definition = specs[i];
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[(int) i]);
-        ASSERT_NE (parameter, nullptr) << spec.id;
-        SCOPED_TRACE (spec.id);
+        ASSERT_NE (parameter, nullptr) << definition.id;
+        SCOPED_TRACE (definition.id);
 
-        EXPECT_EQ (parameter->getParameterID(), spec.id);
+        EXPECT_EQ (parameter->getParameterID(), definition.id);
         EXPECT_EQ (parameter->getVersionHint(), 1);
-        EXPECT_EQ (parameter->getName (100), spec.name);
+        EXPECT_EQ (parameter->getName (100), definition.name);
         EXPECT_TRUE (parameter->getLabel().isEmpty());
         EXPECT_TRUE (parameter->isAutomatable());
         EXPECT_FALSE (parameter->isMetaParameter());
@@ -71,26 +71,26 @@ TEST_F (ProcessorLayout, FollowsTheTableRowByRow)
         if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
         {
             ++choices;
-            EXPECT_EQ (choice->choices.joinIntoString ("|"), spec.choices);
-            EXPECT_EQ (choice->getIndex(), (int) spec.defaultValue);
+            EXPECT_EQ (choice->choices.joinIntoString ("|"), definition.choices);
+            EXPECT_EQ (choice->getIndex(), (int) definition.defaultValue);
         }
         else if (auto* integer = dynamic_cast<juce::AudioParameterInt*> (parameter))
         {
             ++integers;
-            EXPECT_EQ (integer->getRange().getStart(), (int) spec.min);
-            EXPECT_EQ (integer->getRange().getEnd(), (int) spec.max);
-            EXPECT_EQ (integer->get(), (int) spec.defaultValue);
+            EXPECT_EQ (integer->getRange().getStart(), (int) definition.min);
+            EXPECT_EQ (integer->getRange().getEnd(), (int) definition.max);
+            EXPECT_EQ (integer->get(), (int) definition.defaultValue);
         }
         else if (auto* continuous = dynamic_cast<juce::AudioParameterFloat*> (parameter))
         {
             ++floats;
             const auto& range = continuous->range;
-            EXPECT_EQ (range.start, spec.min);
-            EXPECT_EQ (range.end, spec.max);
+            EXPECT_EQ (range.start, definition.min);
+            EXPECT_EQ (range.end, definition.max);
             EXPECT_EQ (range.interval, 0.0f);
-            EXPECT_FLOAT_EQ (range.skew, spec.skew);
+            EXPECT_FLOAT_EQ (range.skew, definition.skew);
             EXPECT_FALSE (range.symmetricSkew);
-            EXPECT_NEAR (continuous->get(), spec.defaultValue, 1.0e-5f * (spec.max - spec.min));
+            EXPECT_NEAR (continuous->get(), definition.defaultValue, 1.0e-5f * (definition.max - definition.min));
         }
         else
         {
@@ -115,11 +115,11 @@ TEST_F (ProcessorLayout, SkewedRangesGiveTheLowEndMoreTravel)
 
     for (const auto& c : cases)
     {
-        const auto& spec = paramSpecs()[(size_t) paramIndex (c.id)];
-        const auto expected = spec.min + (spec.max - spec.min) * std::pow (0.5f, 1.0f / spec.skew);
+        const auto& definition = paramSpecs()[(size_t) paramIndex (c.id)];
+        const auto expected = definition.min + (definition.max - definition.min) * std::pow (0.5f, 1.0f / definition.skew);
         const auto middle = plainValueAt (host.parameter (c.id), 0.5f);
 
-        EXPECT_NEAR (middle, expected, 1.0e-5f * (spec.max - spec.min)) << c.id;
+        EXPECT_NEAR (middle, expected, 1.0e-5f * (definition.max - definition.min)) << c.id;
         EXPECT_NEAR (middle, c.middle, c.tolerance) << c.id;
     }
 }
