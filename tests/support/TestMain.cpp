@@ -2,6 +2,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 class FailingLogger final : public juce::Logger
@@ -17,10 +19,19 @@ class FailingLogger final : public juce::Logger
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+    // Processors read the user's preset folder: give every test program an empty home of its own.
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("nimbra_tests_" + juce::Uuid().toString());
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_CONFIG_HOME");
+
     juce::ScopedJuceInitialiser_GUI juce;
     FailingLogger logger;
     juce::Logger::setCurrentLogger (&logger);
     const int result = RUN_ALL_TESTS();
     juce::Logger::setCurrentLogger (nullptr);
+    home.deleteRecursively();
     return result;
 }
