@@ -61,8 +61,9 @@ inline void runEngine (benchmark::State& state, const std::function<void (Engine
     }
 
     reportRealTimeFactor (state, totalSamples);
-    state.counters["ns_per_grain_sample"] = benchmark::Counter (static_cast<double> (grainSamples) * 1.0e-9,
-                                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // CPU time per grain-sample; printed with its SI prefix, e.g. "5.7ns".
+    state.counters["time_per_grain_sample"] = benchmark::Counter (static_cast<double> (grainSamples),
+                                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 /** Every voice busy: 128 long grains started 200 times a second. */
