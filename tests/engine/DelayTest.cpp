@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P (
                                s.left[i] = s.right[i] = (i / 240) % 2 == 0 ? 8.0f : -8.0f;
                            return s;
                        } },
-                       LoudInput { "noise", [] { return noise (samples (6.0f), 8.0f); } },
-                       LoudInput { "huge_noise", [] { return noise (samples (3.0f), 1.0e6f); } }),
+                       LoudInput { "noise", [] { return noise (static_cast<int> (samples (6.0f)), 1, 8.0f); } },
+                       LoudInput { "huge_noise", [] { return noise (static_cast<int> (samples (3.0f)), 1, 1.0e6f); } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 struct Corruption
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (PingPongDelay, ProcessingAllocatesNothing)
 {
     auto delay = settledDelay (0.3f, 0.7f);
-    Stereo wet = noise (512, 0.5f);
+    Stereo wet = noise (512, 1, 0.5f);
 
     AllocationCounter allocations;
     for (int block = 0; block < 100; ++block)
@@ -181,17 +181,6 @@ TEST (PingPongDelay, ProcessingAllocatesNothing)
 // ---- driven by the engine
 
 constexpr int engineBlock = 512;
-
-/** Runs the engine on `input` in blocks of 512 at the given tempo. */
-void run (nimbra::GrainEngine& engine, const Stereo& input, double bpm = 120.0)
-{
-    Stereo out (engineBlock);
-    nimbra::Transport transport;
-    transport.bpm = bpm;
-    for (size_t start = 0; start + engineBlock <= input.size(); start += engineBlock)
-        engine.process (input.left.data() + start, input.right.data() + start, out.left.data(), out.right.data(),
-                        engineBlock, transport);
-}
 
 struct TimeSetting
 {
@@ -213,7 +202,7 @@ TEST_P (EngineDelayTime, GlidesToTheTimeTheSettingsAsk)
     engine.settings.delaySync = c.sync;
     engine.settings.delayTime = c.seconds;
 
-    run (engine, Stereo (samples (2.0f)), c.bpm);
+    run (engine, Stereo (static_cast<int> (samples (2.0f))), { engineBlock }, { c.bpm, 0.0, false });
 
     EXPECT_NEAR (engine.delay.currentDelay, c.expectedSamples, 0.01);
 }
@@ -238,13 +227,13 @@ TEST_P (EnginePausedDelay, LinesStandStillWhileTheMixIsAtMostOneThousandth)
     engine.settings.delayMix = 0.5f;
     engine.settings.delayTime = 0.1f;
     engine.settings.delayFeedback = 0.6f;
-    run (engine, noise (samples (1.5f), 0.5f));
+    run (engine, noise (static_cast<int> (samples (1.5f)), 1, 0.5f));
     ASSERT_GT (peak (engine.delay.lineA.buf), 0.0f) << "the grains should have reached the delay";
 
     const PingPongDelay before = engine.delay;
     engine.settings.delayMix = GetParam();
     engine.settings.delayTime = 0.5f;
-    run (engine, noise (samples (0.5f), 0.5f, 7));
+    run (engine, noise (static_cast<int> (samples (0.5f)), 7, 0.5f));
 
     EXPECT_EQ (engine.delay.lineA.buf, before.lineA.buf);
     EXPECT_EQ (engine.delay.lineB.buf, before.lineB.buf);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -189,11 +190,12 @@ inline bool allFinite (const Stereo& s)
     return std::all_of (s.left.begin(), s.left.end(), finite) && std::all_of (s.right.begin(), s.right.end(), finite);
 }
 
-inline float peak (const std::vector<float>& x)
+/** The largest magnitude in x, or in its samples [begin, end). */
+inline float peak (const std::vector<float>& x, size_t begin = 0, size_t end = SIZE_MAX)
 {
     float m = 0.0f;
-    for (float v : x)
-        m = std::max (m, std::abs (v));
+    for (size_t i = begin; i < std::min (end, x.size()); ++i)
+        m = std::max (m, std::abs (x[i]));
     return m;
 }
 

@@ -135,7 +135,7 @@ using ReverbClear = ::testing::TestWithParam<float>;
 TEST_P (ReverbClear, SilenceInGivesSilenceOutAfterClear)
 {
     auto reverb = preparedReverb (48000.0f);
-    Stereo before = noise (48000, 0.5f);
+    Stereo before = noise (48000, 1, 0.5f);
     before.left[1000] = GetParam(); // the kind of value the engine's recovery clears up after
     addedBy (reverb, before, 1.0f, 0.0f, 1.0f);
 
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P (LastInput, ReverbClear, ::testing::Values (0.25f, 1.0e
 TEST (PlateReverb, ProcessingAllocatesNothing)
 {
     auto reverb = preparedReverb (48000.0f);
-    Stereo wet = noise (512, 0.5f);
+    Stereo wet = noise (512, 1, 0.5f);
 
     AllocationCounter allocations;
     for (int block = 0; block < 100; ++block)
