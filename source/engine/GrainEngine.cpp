@@ -141,10 +141,10 @@ void GrainEngine::process (const float* inL, const float* inR, float* outL, floa
         subStartBeat += count * beatsPerSample;
         mixTarget = m.mix;
 
-        const double bufferSeconds = clampFinite (static_cast<double> (settings.buffer.load()), 0.5, 16.0);
+        const double buffer = bufferSeconds();
         scanOffset += static_cast<double> (finiteOr (settings.scan, 0.0f)) * count / sampleRate;
-        if (scanOffset > bufferSeconds || scanOffset < -bufferSeconds)
-            scanOffset = std::fmod (scanOffset, bufferSeconds);
+        if (scanOffset > buffer || scanOffset < -buffer)
+            scanOffset = std::fmod (scanOffset, buffer);
     }
 
     applyEffects (n, bpm);
@@ -168,7 +168,7 @@ void GrainEngine::processSubBlock (int start, int count, double subStartBeat, do
     highCutLeft.g = highCutRight.g = highCutG;
 
     const double intervalBase = static_cast<double> (rate) / atLeast (static_cast<double> (m.density), 0.05);
-    const double bufferSamples = clampFinite (static_cast<double> (settings.buffer.load()), 0.5, 16.0) * rate;
+    const double bufferSamples = static_cast<double> (bufferSeconds()) * rate;
     const float feedback = clampFinite (m.feedback, 0.0f, 0.97f);
 
     voices.load (grains);

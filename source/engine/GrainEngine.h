@@ -105,6 +105,9 @@ public:
 
 private:
     std::uint32_t nextRandom() noexcept; // one xorshift step
+
+    /** The Buffer setting as every reader uses it: 0.5 to 16 seconds, a bad value counting as 0.5. */
+    float bufferSeconds() const noexcept { return clampFinite (settings.buffer.load(), 0.5f, 16.0f); }
     void processSubBlock (int start, int count, double subStartBeat, double beatsPerSample,
                           bool frozen, float inTarget, const ModulatedSettings& m) noexcept;
     void runScheduler (const ModulatedSettings& m, bool frozen, double bufferSamples,

@@ -74,7 +74,7 @@ ModulatedSettings GrainEngine::applyModulation (double bpm, float seconds) noexc
         }
 
         const float a = finiteOr (lfo.amount, 0.0f) * lfoValue (lfo.shape, static_cast<float> (state.phase), state);
-        applyToTarget (lfo.target, a, clampFinite (settings.buffer.load(), 0.5f, 16.0f), out);
+        applyToTarget (lfo.target, a, bufferSeconds(), out);
     }
 
     return out;

@@ -10,7 +10,7 @@ namespace nimbra
 
 void GrainEngine::publishSnapshot() noexcept
 {
-    const double bufferSamples = clampFinite (static_cast<double> (settings.buffer.load()), 0.5, 16.0) * sampleRate;
+    const double bufferSamples = static_cast<double> (bufferSeconds()) * sampleRate;
     const int head = writeIndex;
     const int size = ringSize;
 
