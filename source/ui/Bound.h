@@ -53,9 +53,9 @@ protected:
     juce::String help;
     juce::RangedAudioParameter* param = nullptr;
     std::unique_ptr<juce::ParameterAttachment> attachment;
-    float lastValue = -1.0f;
 
 private:
+    float lastValue = -1.0f; // normalised value the poll saw last
     void timerCallback() override;
     void sendHoverText (const juce::String& text);
 

@@ -18,6 +18,7 @@ public:
     void resized() override;
 
     FlockView& getFlockView() noexcept { return flock; }
+    const FlockView& getFlockView() const noexcept { return flock; }
     const std::vector<juce::Component*>& getBigControls() const noexcept { return bigControls; }
     const std::vector<juce::Component*>& getSmallControls() const noexcept { return smallControls; }
     ParamBox* getFreezeBox() const noexcept { return freezeBox; }

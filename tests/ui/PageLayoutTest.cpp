@@ -40,7 +40,7 @@ std::map<juce::String, juce::Rectangle<int>> rectanglesOf (const SimplePage& sim
     std::map<juce::String, juce::Rectangle<int>> found;
     found["simple/cloud panel"] = simple.getCloudPanel();
     found["simple/small panel"] = simple.getSmallPanel();
-    found["simple/flock"] = const_cast<SimplePage&> (simple).getFlockView().getBounds();
+    found["simple/flock"] = simple.getFlockView().getBounds();
     found["simple/Freeze"] = simple.getFreezeBox()->getBounds();
 
     for (const auto* list : { &simple.getBigControls(), &simple.getSmallControls() })
