@@ -91,7 +91,8 @@ void BirdKnob::paint (juce::Graphics& g)
 }
 
 void BirdKnob::paintBird (juce::Graphics& g, const Dial& dial, float angle, float s, float thickness) const
-{    const auto tip = dial.pointAt (angle);
+{
+    const auto tip = dial.pointAt (angle);
 
     g.setColour (accent.withAlpha (0.16f));
     g.fillEllipse (juce::Rectangle<float> (2.6f * s, 2.6f * s).withCentre (tip));
