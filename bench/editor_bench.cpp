@@ -1,7 +1,9 @@
 // Frame cost of the editor's views, painted into a software image as a window would be.
 
+#include "AdvancedPage.h"
 #include "FlockView.h"
 #include "NimbraProcessor.h"
+#include "SimplePage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -82,9 +84,44 @@ void flockViewFrame (benchmark::State& state)
         benchmark::DoNotOptimize (image.getPixelAt (400, 300));
     }
 }
+
+void animate (zr::nb::ui::SimplePage& page)
+{
+    auto& view = page.getFlockView();
+    view.stopTimer();
+    for (int tick = 0; tick < zr::nb::ui::Flock::trailLength; ++tick)
+        view.timerCallback();
+}
+
+void animate (zr::nb::ui::AdvancedPage&) {}
+
+/** A whole page at the editor's design size, every control and panel; the Simple page's flock
+    view shows all 128 grains with full trails. */
+template <typename Page>
+void pagePaint (benchmark::State& state)
+{
+    NimbraProcessor processor;
+    fillOverview (processor.engine);
+    playEveryGrain (processor.engine);
+    processor.engine.activeGrains = 128;
+
+    Page page (processor);
+    page.setSize (1240, 690);
+    animate (page);
+
+    juce::Image image (juce::Image::ARGB, page.getWidth(), page.getHeight(), true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        page.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (600, 300));
+    }
+}
 } // namespace
 
 BENCHMARK (flockViewFrame)->ArgName ("argb")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (pagePaint, zr::nb::ui::SimplePage)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (pagePaint, zr::nb::ui::AdvancedPage)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
