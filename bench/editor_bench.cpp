@@ -40,7 +40,8 @@ void fillOverview (nimbra::GrainEngine& engine)
 }
 
 /** The flock view at the Simple page's size with 128 live birds with full trails and 384 departing
-    birds; each frame is one animation tick and one full paint. */
+    birds; each frame is one animation tick and one full paint, into an RGB image (as an opaque
+    window's backing image on Linux) or an ARGB one. */
 void flockViewFrame (benchmark::State& state)
 {
     NimbraProcessor processor;
@@ -72,7 +73,8 @@ void flockViewFrame (benchmark::State& state)
     state.counters["departing"] = static_cast<double> (std::count_if (busy.getDepartingBirds().begin(), busy.getDepartingBirds().end(),
                                                                       [] (const auto& b) { return b.life > 0.0f; }));
 
-    juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
+    const auto format = state.range (0) != 0 ? juce::Image::ARGB : juce::Image::RGB;
+    juce::Image image (format, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
     for (auto _ : state)
     {
         view.getFlock() = busy; // the same crowd every frame, however long the run
@@ -117,7 +119,7 @@ void pagePaint (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (flockViewFrame)->Unit (benchmark::kMillisecond);
+BENCHMARK (flockViewFrame)->ArgName ("argb")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (pagePaint, zr::nb::ui::SimplePage)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (pagePaint, zr::nb::ui::AdvancedPage)->Unit (benchmark::kMillisecond);
 
