@@ -38,7 +38,8 @@ std::optional<std::string> presetFileBytes (const juce::File& file)
     if (error || size > largestUserPresetFile)
         return std::nullopt;
 
-    // One byte more than the size found, so a file that has grown since shows as too long.
+    // One byte more than the size found: a file that grew after its size was taken is skipped, not
+    // read in part.
     std::ifstream in (path, std::ios::binary);
     std::string bytes (static_cast<size_t> (size) + 1, '\0');
     in.read (bytes.data(), static_cast<std::streamsize> (bytes.size()));

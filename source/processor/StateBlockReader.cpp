@@ -175,12 +175,12 @@ private:
     /** After '&': one of XML's five named references or a numeric one, up to its ';'. */
     bool readReference (std::string& decoded)
     {
-        const auto end = text.find (';', position);
-        if (end == std::string_view::npos || end - position > longestCharacterReference)
+        const auto length = text.substr (position, longestCharacterReference + 1).find (';');
+        if (length == std::string_view::npos)
             return false;
 
-        const auto name = text.substr (position, end - position);
-        position = end + 1;
+        const auto name = text.substr (position, length);
+        position += length + 1;
 
         static constexpr std::pair<std::string_view, char> named[] {
             { "amp", '&' }, { "lt", '<' }, { "gt", '>' }, { "quot", '"' }, { "apos", '\'' },
