@@ -3,6 +3,7 @@
 #include "TextCursor.h"
 #include "Utf8.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
