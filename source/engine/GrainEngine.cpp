@@ -31,7 +31,9 @@ float smoothTowards (float& state, float target, float coefficient) noexcept
 
 void GrainEngine::prepare (double newSampleRate, int maxBlock)
 {
-    const double rate = std::isfinite (newSampleRate) && newSampleRate >= 1000.0 ? newSampleRate : 48000.0;
+    const double rate = std::isfinite (newSampleRate) && newSampleRate >= 1000.0
+                            ? std::min (newSampleRate, highestSampleRate)
+                            : 48000.0;
     sampleRate = static_cast<float> (rate);
 
     ringSize = 8 + static_cast<int> (16.0 * static_cast<double> (sampleRate));
@@ -43,7 +45,7 @@ void GrainEngine::prepare (double newSampleRate, int maxBlock)
     for (auto& grain : grains)
         grain.active = 0;
 
-    wetLeft.assign (static_cast<size_t> (std::max (maxBlock, subBlockSize) + subBlockSize), 0.0f);
+    wetLeft.assign (static_cast<size_t> (std::clamp (maxBlock, subBlockSize, longestPreparedSpan) + subBlockSize), 0.0f);
     wetRight = wetLeft;
     dryLeft = wetLeft;
     dryRight = wetLeft;

@@ -30,10 +30,14 @@ public:
     static constexpr int overviewBins = 512;
     static constexpr int windowSize = 1024;
     static constexpr int subBlockSize = 32;
+    /** Beyond these, prepare sizes as if given them: the buffers must stay countable in an int. */
+    static constexpr double highestSampleRate = 768000.0;
+    static constexpr int longestPreparedSpan = 65536;
 
     GrainEngine() = default;
 
-    /** Sizes everything for a sample rate and the largest span to come; allocates. */
+    /** Sizes everything for a sample rate and the largest span to come; allocates. A rate that is
+        not finite or below 1 kHz runs at 48 kHz. */
     void prepare (double sampleRate, int maxBlock);
 
     /** Turns one span of input into output. The output may alias the input. */

@@ -47,18 +47,18 @@ nimbra::Transport NimbraProcessor::readTransport() const noexcept
     return transport;
 }
 
-float* NimbraProcessor::feedEngineInputs (juce::AudioBuffer<float>& buffer, int n) noexcept
+float* NimbraProcessor::feedEngineInputs (juce::AudioBuffer<float>& buffer, int offset, int n) noexcept
 {
-    float* const left = buffer.getWritePointer (0);
+    float* const left = buffer.getWritePointer (0) + offset;
     const bool rightIsOutput = getTotalNumOutputChannels() > 1 && buffer.getNumChannels() > 1;
-    float* const right = rightIsOutput ? buffer.getWritePointer (1) : scratchRight.data();
+    float* const right = rightIsOutput ? buffer.getWritePointer (1) + offset : scratchRight.data();
 
     // The engine always sees two inputs: a mono input feeds both, a stereo one keeps its right side
     // even when the output is mono.
     if (getTotalNumInputChannels() < 2 || buffer.getNumChannels() < 2)
         std::copy_n (left, n, right);
     else if (! rightIsOutput)
-        std::copy_n (buffer.getReadPointer (1), n, right);
+        std::copy_n (buffer.getReadPointer (1) + offset, n, right);
 
     if (const int demoLength = demoInput.getNumSamples(); demoLength > 0)
     {
@@ -75,29 +75,26 @@ float* NimbraProcessor::feedEngineInputs (juce::AudioBuffer<float>& buffer, int 
     return right;
 }
 
-void NimbraProcessor::runEngine (float* left, float* right, int n, juce::MidiBuffer& midi,
+void NimbraProcessor::runEngine (float* left, float* right, int offset, int n, MidiEvents& events,
                                  const nimbra::Transport& transport) noexcept
 {
     // The engine runs up to each MIDI event, which then acts before the rest of the block.
-    auto event = midi.cbegin();
-    const auto lastEvent = midi.cend();
     nimbra::Transport span = transport;
     const double beatsPerSample = transport.bpm * 0.016666666666666666 / sampleRate;
 
     for (int pos = 0; pos < n;)
     {
-        for (; event != lastEvent && (*event).samplePosition <= pos; ++event)
-            handleMidi ((*event).getMessage());
+        for (; events.next != events.last && (*events.next).samplePosition <= offset + pos; ++events.next)
+            handleMidi ((*events.next).getMessage());
 
-        const int end = event == lastEvent ? n : std::min (std::max (pos + 1, (*event).samplePosition), n);
-        span.ppqPosition = transport.ppqPosition + pos * beatsPerSample;
+        // The next event lies past offset + pos here, so the subtraction cannot overflow.
+        const int end = events.next == events.last
+                            ? n
+                            : std::min (std::max (pos + 1, (*events.next).samplePosition - offset), n);
+        span.ppqPosition = transport.ppqPosition + (offset + pos) * beatsPerSample;
         engine.process (left + pos, right + pos, left + pos, right + pos, end - pos, span);
         pos = end;
     }
-
-    for (; event != lastEvent; ++event)
-        handleMidi ((*event).getMessage());
-    midi.clear(); // the processor sends no MIDI
 }
 
 void NimbraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -118,22 +115,31 @@ void NimbraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     copyParameters();
     const nimbra::Transport transport = readTransport();
 
-    // Grows only for a block longer than announced.
-    if (scratchRight.size() < static_cast<size_t> (n))
-        scratchRight.resize (static_cast<size_t> (n), 0.0f);
+    // A block longer than announced runs in pieces of the prepared size, so nothing grows here.
+    MidiEvents events { midi.cbegin(), midi.cend() };
+    float inPeak = 0.0f, outPeak = 0.0f;
+    for (int offset = 0, count = 0; offset < n; offset += count)
+    {
+        count = std::min (preparedBlock, n - offset);
+        float* const left = buffer.getWritePointer (0) + offset;
+        float* const right = feedEngineInputs (buffer, offset, count);
+        inPeak = std::max (inPeak, std::max (finitePeak (left, count), finitePeak (right, count)));
 
-    float* const left = buffer.getWritePointer (0);
-    float* const right = feedEngineInputs (buffer, n);
-    const float inPeak = std::max (finitePeak (left, n), finitePeak (right, n));
+        runEngine (left, right, offset, count, events, transport);
 
-    runEngine (left, right, n, midi, transport);
+        const bool monoOutput = right == scratchRight.data();
+        if (monoOutput)
+            for (int i = 0; i < count; ++i)
+                left[i] = (left[i] + right[i]) * 0.5f;
 
-    const bool monoOutput = right == scratchRight.data();
-    if (monoOutput)
-        for (int i = 0; i < n; ++i)
-            left[i] = (left[i] + right[i]) * 0.5f;
+        outPeak = std::max (outPeak, monoOutput ? finitePeak (left, count)
+                                                : std::max (finitePeak (left, count), finitePeak (right, count)));
+    }
 
-    const float outPeak = monoOutput ? finitePeak (left, n) : std::max (finitePeak (left, n), finitePeak (right, n));
+    for (; events.next != events.last; ++events.next)
+        handleMidi ((*events.next).getMessage());
+    midi.clear(); // the processor sends no MIDI
+
     updateMeter (inputLevel, inPeak);
     updateMeter (outputLevel, outPeak);
 

@@ -9,8 +9,14 @@
 
 namespace
 {
-// The engine is never prepared for blocks shorter than this.
+// The engine is never prepared for blocks shorter than this, nor longer: a longer host block runs
+// in pieces.
 constexpr int smallestPreparedBlock = 64;
+constexpr int largestPreparedBlock = nimbra::GrainEngine::longestPreparedSpan;
+
+// Rates far beyond any host's; outside them the engine's buffers could not be sized or counted.
+constexpr double lowestRate = 8000.0;
+constexpr double highestRate = nimbra::GrainEngine::highestSampleRate;
 } // namespace
 
 NimbraProcessor::NimbraProcessor()
@@ -34,14 +40,17 @@ NimbraProcessor::NimbraProcessor()
 
 void NimbraProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
-    // The engine runs a nonsense rate at 48 kHz; the meters and transport must agree with it.
-    sampleRate = std::isfinite (newSampleRate) && newSampleRate >= 1000.0 ? newSampleRate : 48000.0;
-    const int largestBlock = std::max (maximumExpectedSamplesPerBlock, smallestPreparedBlock);
+    // A nonsense rate runs at 48 kHz, an extreme one at the nearest bound; the engine, the meters
+    // and the transport all use the same.
+    sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0
+                     ? std::clamp (newSampleRate, lowestRate, highestRate)
+                     : 48000.0;
+    preparedBlock = std::clamp (maximumExpectedSamplesPerBlock, smallestPreparedBlock, largestPreparedBlock);
 
     // The engine's smoothers start from the current values rather than gliding in from the defaults.
     copyParameters();
-    engine.prepare (sampleRate, largestBlock);
-    scratchRight.assign (static_cast<size_t> (largestBlock + smallestPreparedBlock), 0.0f);
+    engine.prepare (sampleRate, preparedBlock);
+    scratchRight.assign (static_cast<size_t> (preparedBlock + smallestPreparedBlock), 0.0f);
     prepared = true;
 }
 

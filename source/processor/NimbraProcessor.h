@@ -76,15 +76,24 @@ private:
     /** Loads every parameter once into `blockValues` and hands them to the engine's settings. */
     void copyParameters() noexcept;
     nimbra::Transport readTransport() const noexcept;
-    /** Lays the engine's two inputs out in place (left in the buffer) and returns the right one. */
-    float* feedEngineInputs (juce::AudioBuffer<float>& buffer, int n) noexcept;
-    void runEngine (float* left, float* right, int n, juce::MidiBuffer& midi, const nimbra::Transport& transport) noexcept;
+    /** The MIDI events of a block not yet handled. */
+    struct MidiEvents
+    {
+        juce::MidiBufferIterator next, last;
+    };
+
+    /** Lays the engine's two inputs for samples offset to offset + n out in place (left in the
+        buffer) and returns the right one. */
+    float* feedEngineInputs (juce::AudioBuffer<float>& buffer, int offset, int n) noexcept;
+    /** Runs the engine over one piece of a block, handling each event of the piece where it falls. */
+    void runEngine (float* left, float* right, int offset, int n, MidiEvents& events, const nimbra::Transport& transport) noexcept;
     void handleMidi (const juce::MidiMessage& message) noexcept;
     void notifyUi (std::function<void()>& callback);
 
     std::vector<std::atomic<float>*> rawParams; // in table order
     std::vector<float> blockValues;             // this block's plain values, in table order
     std::vector<float> scratchRight;            // the engine's right channel when the output has none
+    int preparedBlock = 64;                     // the longest piece processBlock hands the engine
     juce::AudioBuffer<float> demoInput;
     int demoPosition = 0;
     double sampleRate = 48000.0;

@@ -1,6 +1,21 @@
 #include "PresetFormat.h"
 
+#include "NumberText.h"
+
 #include <cmath>
+
+namespace
+{
+/** A listed value as juce::var converts it (true as 1, a numeric string as its number, anything
+    else as 0), except that a string is read by leadingNumber: a preset file comes from outside, and
+    JUCE's own text-to-number step can overflow on a long exponent. */
+double listedNumber (const juce::var& value)
+{
+    if (value.isString())
+        return leadingNumber (value.toString().toStdString()).value_or (0.0);
+    return static_cast<double> (value);
+}
+} // namespace
 
 float presetValue (const juce::var& document, const ParamSpec& definition)
 {
@@ -8,7 +23,7 @@ float presetValue (const juce::var& document, const ParamSpec& definition)
     if (params == nullptr || ! params->hasProperty (definition.id))
         return definition.defaultValue;
 
-    const auto value = (double) params->getProperty (definition.id);
+    const auto value = listedNumber (params->getProperty (definition.id));
     if (! std::isfinite (value))
         return definition.defaultValue;
 

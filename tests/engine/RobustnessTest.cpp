@@ -235,3 +235,13 @@ TEST (SampleRates, EngineWorksAcrossRatesAndBlockSizes)
         EXPECT_GT (engine.activeGrains.load(), 0);
     }
 }
+
+TEST (SampleRates, ExtremePreparesStayCountable)
+{
+    GrainEngine engine;
+    makeBusy (engine);
+    engine.prepare (1.0e12, std::numeric_limits<int>::max());
+    EXPECT_EQ (engine.sampleRate, static_cast<float> (GrainEngine::highestSampleRate));
+    EXPECT_EQ (engine.wetLeft.size(), static_cast<size_t> (GrainEngine::longestPreparedSpan + GrainEngine::subBlockSize));
+    EXPECT_TRUE (allFinite (run (engine, noise (4096, 81), { 1000 })));
+}

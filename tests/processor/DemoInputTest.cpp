@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -49,6 +50,7 @@ TEST (DemoInput, ReadsTwoChannelsOrNothing)
         bool readable;
         int samples;
         float secondChannelOffset; // channel 1 minus channel 0
+        int longest = longestDemoInput;
     } cases[] = {
         { "mono fills both", 10, 1, true, 10, 0.0f },
         { "stereo", 10, 2, true, 10, 1.0f },
@@ -57,13 +59,14 @@ TEST (DemoInput, ReadsTwoChannelsOrNothing)
         { "no channels", 10, 0, true, 0, 0.0f },
         { "unreadable", 10, 2, false, 0, 0.0f },
         { "longer than an int counts", (juce::int64) std::numeric_limits<int>::max() + 1, 2, true, 0, 0.0f },
+        { "longer than the longest demo gives its start", 10, 2, true, 4, 1.0f, 4 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         FakeReader reader (c.length, c.channels, c.readable);
-        const auto demo = readDemoInput (reader);
+        const auto demo = readDemoInput (reader, c.longest);
         ASSERT_EQ (demo.getNumSamples(), c.samples);
         if (c.samples == 0)
             continue;
@@ -148,6 +151,43 @@ TEST_F (DemoFolder, ARelativePathLoopsTheFileInPlaceOfTheInput)
         const auto heard = playTwoBlocks (setting);
         for (size_t i = 0; i < heard.size(); ++i)
             ASSERT_EQ (heard[i], demoSample ((int) i % length)) << i;
+    }
+}
+
+TEST_F (DemoFolder, AHeaderClaimingMoreThanTheFileHoldsLeavesTheLiveInput)
+{
+    // 108 bytes: a 16-bit mono WAV header whose data chunk claims far more than the 64 bytes after it.
+    const auto writeLyingWav = [this] (const char* name, juce::uint32 claimedBytes)
+    {
+        juce::MemoryOutputStream wav;
+        wav.write ("RIFF", 4);
+        wav.writeInt ((int) (36 + claimedBytes));
+        wav.write ("WAVEfmt ", 8);
+        wav.writeInt (16);
+        wav.writeShort (1);      // PCM
+        wav.writeShort (1);      // mono
+        wav.writeInt (44100);
+        wav.writeInt (88200);    // bytes per second
+        wav.writeShort (2);      // bytes per frame
+        wav.writeShort (16);
+        wav.write ("data", 4);
+        wav.writeInt ((int) claimedBytes);
+        wav.writeRepeatedByte (0x10, 64);
+        ASSERT_EQ (wav.getDataSize(), 108u);
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithData (wav.getData(), wav.getDataSize()));
+    };
+    writeLyingWav ("one gigabyte.wav", 1u << 30);
+    writeLyingWav ("four gigabytes.wav", 0xffffffffu);
+
+    for (const char* setting : { "one gigabyte.wav", "four gigabytes.wav" })
+    {
+        SCOPED_TRACE (setting);
+        testing::internal::CaptureStderr();
+        for (const float sample : playTwoBlocks (setting))
+            ASSERT_EQ (sample, 0.9f);
+        const auto said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ (std::count (said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE (said.find ("claims more audio than the file holds"), std::string::npos) << said;
     }
 }
 

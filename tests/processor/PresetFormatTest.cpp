@@ -35,6 +35,9 @@ const ValueCase valueCases[] = {
     { R"({ "params": { "pitch": -12.5 } })", "pitch", -12.5f },
     { R"({ "params": { "pitch": "7" } })", "pitch", 7.0f },
     { R"({ "params": { "pitch": true } })", "pitch", 1.0f },
+    { R"({ "params": { "pitch": " +7 semitones" } })", "pitch", 7.0f },
+    { R"({ "params": { "size": "5e4294967297" } })", "size", 5.0f }, // beyond a double: no number, so 0
+    { R"({ "params": { "size": "words" } })", "size", 5.0f },
     { R"({ "params": { "size": "nan" } })", "size", 120.0f },
     { R"({ "params": { "size": "inf" } })", "size", 120.0f },
     { R"({ "params": { "size": "-inf" } })", "size", 120.0f },

@@ -20,7 +20,7 @@ struct PlayingHost final : juce::AudioPlayHead
     }
 };
 
-TEST (ProcessBlockAllocation, NothingIsAllocatedForBlocksWithinTheAnnouncedSize)
+TEST (ProcessBlockAllocation, NothingIsAllocatedForAnyBlockWithoutSystemExclusive)
 {
     const struct
     {
@@ -72,10 +72,18 @@ TEST (ProcessBlockAllocation, NothingIsAllocatedForBlocksWithinTheAnnouncedSize)
         EXPECT_EQ (allocations, 0);
         EXPECT_GT (host.processor->engine.activeGrains, 0);
 
-        // The counter is live: a block longer than announced has to grow the work buffers.
-        buffer.setSize (channels, 4 * ProcessorHarness::blockSize, false, true, true);
+        // A block longer than announced runs in pieces of the announced size: nothing grows.
+        buffer.setSize (channels, 4 * ProcessorHarness::blockSize + 7, false, true, true);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), 3 * ProcessorHarness::blockSize + 1);
+        {
+            const AllocationCounter counter;
+            host.processor->processBlock (buffer, midi);
+            EXPECT_EQ (counter.count(), 0);
+        }
+
+        // The counter is live: preparing for longer blocks grows the buffers.
         const AllocationCounter counter;
-        host.processor->processBlock (buffer, midi);
+        host.processor->prepareToPlay (ProcessorHarness::rate, 4 * ProcessorHarness::blockSize);
         EXPECT_GT (counter.count(), 0);
         host.processor->setPlayHead (nullptr);
     }

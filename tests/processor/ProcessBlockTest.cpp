@@ -391,3 +391,41 @@ TEST (ProcessBlockMisuse, ABlockBeforePreparingPreparesForIt)
     }
 }
 } // namespace
+
+namespace
+{
+TEST (ProcessBlockMisuse, ExtremePreparesAreBoundedAndLongBlocksRunInPieces)
+{
+    constexpr int longBlock = 70000; // beyond the longest block the engine is ever prepared for
+    const struct
+    {
+        double rate;
+        int block;
+        float engineRate;
+    } cases[] = {
+        { 1.4e8, std::numeric_limits<int>::max(), 768000.0f },
+        { 100.0, 1, 8000.0f },
+        { 0.0, -5, 48000.0f },
+        { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<int>::min(), 48000.0f },
+        { std::numeric_limits<double>::infinity(), 64, 48000.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << c.block);
+        ProcessorHarness host (false);
+        host.set ("density", 200.0f);
+        host.processor->prepareToPlay (c.rate, c.block);
+        EXPECT_EQ (host.processor->engine.sampleRate, c.engineRate);
+        EXPECT_LE (host.processor->engine.wetLeft.size(), (size_t) nimbra::GrainEngine::longestPreparedSpan * 2);
+
+        host.noteOn (longBlock - 1000, 60);
+        host.process (longBlock, twoChannels);
+        EXPECT_EQ (host.heldCount(), 1);
+        EXPECT_GT (host.processor->inputLevel, 0.0f);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < longBlock; ++i)
+                ASSERT_TRUE (std::isfinite (host.buffer.getSample (channel, i))) << channel << " " << i;
+    }
+}
+} // namespace

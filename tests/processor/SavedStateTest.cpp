@@ -1,3 +1,4 @@
+#include "HostileInputs.h"
 #include "MessagePump.h"
 #include "NimbraProcessor.h"
 #include "ParamSpecs.h"
@@ -91,6 +92,12 @@ protected:
         return block;
     }
 
+    /** The XML text inside a state block. */
+    static std::string textOf (const juce::MemoryBlock& block)
+    {
+        return std::string (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
+    }
+
     void restore (const juce::MemoryBlock& block)
     {
         processor->setStateInformation (block.getData(), (int) block.getSize());
@@ -179,22 +186,10 @@ TEST_F (SavedState, BlocksThatFailTheirChecksChangeNothing)
         block.copyFrom (&length, 4, 4);
         return block;
     };
-    const auto wrapped = [] (const char* text)
-    {
-        const auto length = (juce::uint32) std::strlen (text);
-        const juce::uint32 header[] { 0x21324356, length }; // "VC2!" and the text's length, little-endian
-        juce::MemoryBlock block (header, sizeof (header));
-        block.append (text, length + 1);
-        return block;
-    };
     auto wrongMagic = good;
     static_cast<char*> (wrongMagic.getData())[0] ^= 1;
 
-    const struct
-    {
-        const char* name;
-        juce::MemoryBlock block;
-    } cases[] = {
+    std::vector<hostile::NamedInput> cases {
         { "empty", {} },
         { "header only", juce::MemoryBlock (good.getData(), 8) },
         { "four bytes", juce::MemoryBlock (good.getData(), 4) },
@@ -202,10 +197,13 @@ TEST_F (SavedState, BlocksThatFailTheirChecksChangeNothing)
         { "wrong magic", wrongMagic },
         { "length zero", withLength (0) },
         { "negative length", withLength (-5) },
-        { "not XML", wrapped ("not < xml") },
-        { "well-formed but another root", wrapped ("<Other/>") },
+        { "not XML", hostile::stateBlock ("not < xml") },
+        { "well-formed but another root", hostile::stateBlock ("<Other/>") },
         { "another root", toBlock (juce::XmlElement ("Other")) },
     };
+    // What is not our flat format is refused whole, before any general parser could see it.
+    for (auto& foreign : hostile::foreignStates (textOf (good)))
+        cases.push_back (std::move (foreign));
 
     set (*processor, "size", 777.0f);
     processor->presetName.set ("Mine");
@@ -215,13 +213,77 @@ TEST_F (SavedState, BlocksThatFailTheirChecksChangeNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        processor->setStateInformation (c.block.getData(), (int) c.block.getSize());
+        processor->setStateInformation (c.bytes.getData(), (int) c.bytes.getSize());
         EXPECT_FLOAT_EQ (get ("size"), 777.0f);
         EXPECT_EQ (processor->presetName.get(), "Mine");
         EXPECT_EQ (processor->getCurrentProgram(), 3);
         EXPECT_TRUE (ear.changes.empty());
         EXPECT_EQ (refreshes, 0);
     }
+}
+
+TEST_F (SavedState, AStateOfOursGivesEachParameterOneLegalValueAndKeepsNothingElse)
+{
+    auto xml = savedXml();
+    const auto addParam = [&xml] (const char* id, const char* value)
+    {
+        auto* child = xml->createNewChildElement ("PARAM");
+        child->setAttribute ("id", id);
+        child->setAttribute ("value", value);
+    };
+    // Later copies of a parameter, junk that the live tree would otherwise keep and save again.
+    addParam ("size", "nan");
+    addParam ("density", "80");
+    addParam ("no_such_parameter", "1");
+    xml->createNewChildElement ("Junk")->setAttribute ("a", "1");
+    xml->setAttribute ("extra", "x");
+
+    const struct
+    {
+        const char* id;
+        const char* stored;
+        float expected;
+    } values[] = {
+        { "mix", "1e30", paramSpecs()[(size_t) paramIndex ("mix")].max },
+        { "low_cut", "-1e30", paramSpecs()[(size_t) paramIndex ("low_cut")].min },
+        { "quant", "3.6", 4.0f },
+        { "spray", "5e4294967297", defaultOf ("spray") },
+        { "pan", "-1e9999999999", defaultOf ("pan") },
+        { "pitch", "+7", 7.0f },
+        { "shape", "words", defaultOf ("shape") },
+    };
+    for (const auto& v : values)
+        xml->getChildByAttribute ("id", v.id)->setAttribute ("value", v.stored);
+
+    restore (toBlock (*xml));
+
+    EXPECT_FLOAT_EQ (get ("size"), 300.0f);
+    EXPECT_FLOAT_EQ (get ("density"), 40.0f);
+    for (const auto& v : values)
+        EXPECT_FLOAT_EQ (get (v.id), v.expected) << v.id << " = " << v.stored;
+    EXPECT_TRUE (ear.heardOnlyNumbers());
+
+    EXPECT_EQ (processor->apvts.state.getNumChildren(), 48);
+    EXPECT_EQ (processor->apvts.state.getNumProperties(), 0);
+
+    juce::MemoryBlock again;
+    processor->getStateInformation (again);
+    const auto saved = juce::AudioProcessor::getXmlFromBinary (again.getData(), (int) again.getSize());
+    EXPECT_EQ (saved->getNumChildElements(), 48);
+    EXPECT_EQ (saved->getChildByName ("Junk"), nullptr);
+    EXPECT_FALSE (saved->hasAttribute ("extra"));
+}
+
+TEST_F (SavedState, PresetNamesKeepEveryCharacterThroughSaveAndRestore)
+{
+    const juce::String name (juce::CharPointer_UTF8 ("\xc3\x9cn\xc3\xafc\xc3\xb8d\xc3\xa9 \"q\" <t> & 'a'\n\ttab \x01 \xf0\x9f\x8e\xb9"));
+    NimbraProcessor source;
+    source.presetName.set (name);
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+
+    restore (block);
+    EXPECT_EQ (processor->presetName.get(), name);
 }
 
 TEST_F (SavedState, StoredProgramIsKeptButAlwaysSafeToCountWith)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string_view>
+
+/** Bounds that a preset document stays far within (a preset holds one object of about 50 keys). */
+struct JsonBounds
+{
+    static constexpr int deepestNesting = 16;
+    static constexpr int mostKeys = 1024;       // in the whole document
+    static constexpr size_t longestNumber = 32; // characters
+};
+
+/** Reads JSON text from outside (a preset file) into a juce::var, by this reader alone, so that no
+    general parser sees it: standard JSON whose top level is an object or an array, plus the "\a"
+    escape that juce::JSON writes. Void when the text is not valid UTF-8, is not such JSON, holds a
+    number beyond a double's range, an empty or "\u0000"-holding key or a lone surrogate, or breaks a
+    bound of JsonBounds. A key given twice keeps its last value; whole numbers that fit become
+    integers, as with juce::JSON. */
+juce::var parseBoundedJson (std::string_view text);

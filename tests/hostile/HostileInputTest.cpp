@@ -1,0 +1,298 @@
+// Hostile saved states and preset folders fed to a real processor, as an attacker would write them:
+// generated cases, random bytes and byte flips of real ones, bounded in count and time. Whatever
+// they hold, no call may crash or hang, and every parameter and every sample stays a finite number
+// within its range.
+
+#include "HostileInputs.h"
+#include "PresetFormat.h"
+#include "PresetTestHome.h"
+#include "ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Far beyond any call's real time, even under the sanitizers: only a hang breaks it.
+constexpr auto hangBound = std::chrono::seconds (30);
+// How long each generator may keep going; the counts below are reached first on a quick machine.
+constexpr auto generatorBudget = std::chrono::seconds (20);
+
+/** Ends the program with the name of the call when one call outlasts hangBound; a hung call could
+    never report a failure otherwise. */
+class HangWatch
+{
+public:
+    HangWatch() : watcher ([this] { watch(); }) {}
+
+    ~HangWatch()
+    {
+        {
+            const std::lock_guard<std::mutex> hold (mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        watcher.join();
+    }
+
+    template <typename Call>
+    void run (const std::string& what, Call&& call)
+    {
+        {
+            const std::lock_guard<std::mutex> hold (mutex);
+            current = what;
+            deadline = Clock::now() + hangBound;
+            armed = true;
+        }
+        call();
+        const std::lock_guard<std::mutex> hold (mutex);
+        armed = false;
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> hold (mutex);
+        while (! stopping)
+        {
+            if (armed && Clock::now() > deadline)
+            {
+                std::fprintf (stderr, "Hung for more than %lld s: %s\n", (long long) hangBound.count(), current.c_str());
+                std::abort();
+            }
+            wake.wait_for (hold, std::chrono::milliseconds (100));
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::string current;
+    Clock::time_point deadline;
+    bool armed = false, stopping = false;
+    std::thread watcher;
+};
+
+/** The seed of every generator; NIMBRA_FUZZ_SEED replays another run. */
+juce::int64 fuzzSeed()
+{
+    const auto* text = std::getenv ("NIMBRA_FUZZ_SEED");
+    return text != nullptr ? std::atoll (text) : 20150607;
+}
+
+/** Every parameter finite and in its range, as the host and the engine see it. */
+void expectSaneParameters (NimbraProcessor& processor, const std::string& after)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        ASSERT_NE (ranged, nullptr);
+        const float normalised = parameter->getValue();
+        const float plain = processor.apvts.getRawParameterValue (ranged->paramID)->load();
+        const auto& range = ranged->getNormalisableRange();
+        ASSERT_TRUE (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f)
+            << ranged->paramID << " = " << normalised << " after " << after;
+        ASSERT_TRUE (std::isfinite (plain) && plain >= range.start && plain <= range.end)
+            << ranged->paramID << " = " << plain << " after " << after;
+    }
+}
+
+void expectFiniteAudio (ProcessorHarness& host, const std::string& after)
+{
+    host.noteOn (0, 60);
+    host.process (ProcessorHarness::blockSize, [] (int channel, int i) { return 0.5f * std::sin ((float) (i + channel) * 0.05f); });
+    for (int channel = 0; channel < host.buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < host.buffer.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (host.buffer.getSample (channel, i))) << "after " << after;
+}
+
+std::string randomBytes (juce::Random& random, int length)
+{
+    std::string bytes ((size_t) length, '\0');
+    for (auto& byte : bytes)
+        byte = (char) random.nextInt (256);
+    return bytes;
+}
+
+/** Text built from the pieces a state is made of, and some a parser may trip over. */
+std::string markupSoup (juce::Random& random)
+{
+    static const char* const pieces[] {
+        "<", ">", "/>", "</", "Nimbra", "PARAM", " id=\"", " value=\"", "\"", "'", "=", " ", "size", "mix",
+        "nan", "-inf", "1e999999999", "5e4294967297", "0.5", "&amp;", "&#", "&#x", ";", "<!", "<?", "?>",
+        "]]>", "<!DOCTYPE", "<!ENTITY", "&a;", "\xf6", "\xc3\xa9", "\xed\xa0\x80", "\xa6\xbb\x94", "\n",
+    };
+    std::string text = random.nextBool() ? "<Nimbra" : "";
+    for (int i = random.nextInt (200); --i >= 0;)
+        text += pieces[random.nextInt ((int) std::size (pieces))];
+    return text;
+}
+
+/** Any byte, or half the time a printable one, which keeps more of the text readable. */
+char randomByte (juce::Random& random)
+{
+    return (char) (random.nextBool() ? 32 + random.nextInt (95) : random.nextInt (256));
+}
+
+/** A few random edits of text: bytes changed, inserted or removed, a slice repeated, the end cut. */
+std::string mutated (std::string text, juce::Random& random)
+{
+    for (int edits = 1 + random.nextInt (4); --edits >= 0 && ! text.empty();)
+    {
+        const auto at = (size_t) random.nextInt ((int) text.size());
+        switch (random.nextInt (5))
+        {
+            case 0:  text[at] = randomByte (random); break;
+            case 1:  text.insert (at, 1, randomByte (random)); break;
+            case 2:  text.erase (at, (size_t) random.nextInt (16)); break;
+            case 3:  text.insert (at, text.substr (at, (size_t) random.nextInt (200))); break;
+            default: text.resize (at); break;
+        }
+    }
+    return text;
+}
+
+/** A real state whose values are replaced by odd numbers and whose elements are repeated. */
+std::string withOddValues (std::string text, juce::Random& random)
+{
+    static const char* const odd[] {
+        "nan", "-nan", "inf", "-inf", "1e999", "-1e308", "3.4028236e38", "1e-320", "5e4294967297",
+        "99999999999999999999", "-0", "+7", "0x10", "", " 12 ", "12abc", "1e", ".", "-", "3.6",
+    };
+    for (size_t at = text.find ("value=\""); at != std::string::npos; at = text.find ("value=\"", at + 1))
+    {
+        if (random.nextInt (4) != 0)
+            continue;
+        const auto start = at + 7;
+        text.replace (start, text.find ('"', start) - start, odd[random.nextInt ((int) std::size (odd))]);
+    }
+
+    const auto firstChild = text.find ("<PARAM");
+    const auto end = text.rfind ("</Nimbra>");
+    if (firstChild != std::string::npos && end != std::string::npos && random.nextBool())
+        text.insert (end, text.substr (firstChild, end - firstChild)); // every parameter a second time
+    return text;
+}
+
+class HostileStates : public testing::Test
+{
+protected:
+    void restore (const std::string& what, const juce::MemoryBlock& block)
+    {
+        watch.run (what, [&] { host.processor->setStateInformation (block.getData(), (int) block.getSize()); });
+        expectSaneParameters (*host.processor, what);
+
+        // Now and then: audio stays finite, and what is saved again is a state of ours, as small as ever.
+        if (++restores % 25 == 0)
+        {
+            expectFiniteAudio (host, what);
+            juce::MemoryBlock saved;
+            host.processor->getStateInformation (saved);
+            EXPECT_LT (saved.getSize(), 16384u) << what;
+        }
+    }
+
+    HangWatch watch;
+    ProcessorHarness host;
+    int restores = 0;
+};
+
+TEST_F (HostileStates, NeverCrashHangOrPoisonTheProcessor)
+{
+    host.set ("size", 300.0f);
+    host.set ("density", 60.0f);
+    juce::MemoryBlock real;
+    host.processor->getStateInformation (real);
+    const std::string realText (static_cast<const char*> (real.getData()) + 8, real.getSize() - 9);
+
+    for (const auto& c : hostile::foreignStates (realText))
+        restore (c.name, c.bytes);
+
+    juce::Random random (fuzzSeed());
+    const auto generate = [&] (const char* kind, int count, auto&& makeBlock)
+    {
+        const auto start = Clock::now();
+        int made = 0, read = 0;
+        host.processor->onPresetChanged = [&read] { ++read; };
+        for (; made < count && Clock::now() - start < generatorBudget; ++made)
+            restore (std::string (kind) + " #" + std::to_string (made) + " (seed " + std::to_string (fuzzSeed()) + ")", makeBlock());
+        host.processor->onPresetChanged = nullptr;
+        std::printf ("%s: %d blocks, %d read as a state\n", kind, made, read);
+    };
+
+    generate ("random bytes", 20000, [&] {
+        const auto bytes = randomBytes (random, random.nextInt (600));
+        return random.nextBool() ? hostile::stateBlock (bytes) : juce::MemoryBlock (bytes.data(), bytes.size());
+    });
+    generate ("markup soup", 10000, [&] { return hostile::stateBlock (markupSoup (random)); });
+    generate ("odd values in a real state", 5000, [&] { return hostile::stateBlock (withOddValues (realText, random)); });
+    generate ("byte flips of a real state", 20000, [&] {
+        // Half keep the real header, so its length and the text disagree.
+        if (random.nextBool())
+            return hostile::stateBlock (mutated (realText, random));
+        const auto whole = mutated (std::string (static_cast<const char*> (real.getData()), real.getSize()), random);
+        return juce::MemoryBlock (whole.data(), whole.size());
+    });
+}
+
+TEST (HostilePresetFolders, NeverStopThePluginFromLoading)
+{
+    PresetTestHome testHome;
+    const auto folder = testHome.presetFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto write = [&folder] (const juce::String& name, const std::string& text)
+    {
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithData (text.data(), text.size()));
+    };
+
+    write ("deep.json", hostile::nestedJson (48000));
+    write ("many keys.json", hostile::presetWithKeys (300000));
+    write ("huge.json", "{}");
+    std::filesystem::resize_file (folder.getChildFile ("huge.json").getFullPathName().toStdString(), 100u << 20);
+    ASSERT_EQ (mkfifo (folder.getChildFile ("pipe.json").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (folder.getChildFile ("zero.json"), true));
+    write ("long numbers.json", R"({ "name": "Long", "params": { "size": 123456789012345678901234567890, "mix": "1e9999999999", "pan": -9223372036854775809 } })");
+    write ("strings.json", R"({ "name": "Strings", "params": { "size": "nan", "density": "5e4294967297", "pitch": [ 1 ], "mix": {} } })");
+
+    juce::Random random (fuzzSeed());
+    std::vector<float> values;
+    for (const auto& definition : paramSpecs())
+        values.push_back (definition.min + random.nextFloat() * (definition.max - definition.min));
+    const auto real = userPresetText ("Real", values).toStdString();
+    for (int i = 0; i < 150; ++i)
+    {
+        write ("random " + juce::String (i) + ".json", randomBytes (random, random.nextInt (400)));
+        write ("flipped " + juce::String (i) + ".json", mutated (real, random));
+    }
+
+    HangWatch watch;
+    std::unique_ptr<ProcessorHarness> host;
+    watch.run ("constructing the processor", [&] { host = std::make_unique<ProcessorHarness>(); });
+    EXPECT_GE (host->processor->getNumPrograms(), 30);
+
+    for (int program = 0; program < host->processor->getNumPrograms(); ++program)
+    {
+        const auto what = "program " + std::to_string (program) + " " + host->processor->getProgramName (program).toStdString();
+        watch.run (what, [&] { host->processor->setCurrentProgram (program); });
+        expectSaneParameters (*host->processor, what);
+        if (program % 10 == 0)
+            expectFiniteAudio (*host, what);
+    }
+
+    bool saved = false;
+    watch.run ("saving and rescanning", [&] { saved = host->processor->saveUserPreset ("Mine"); });
+    EXPECT_TRUE (saved);
+}
+} // namespace
