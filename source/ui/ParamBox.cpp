@@ -124,7 +124,10 @@ void ParamBox::mouseDrag (const juce::MouseEvent& e)
     const int pixelsPerStep = e.mods.isShiftDown() ? finePixelsPerStep
                                                    : (steps <= 60 ? pixelsPerFewSteps : pixelsPerManySteps);
     const float dy = (float) e.getDistanceFromDragStartY();
-    setAsPartOfGesture (dragStartValue - dy / (float) ((steps - 1) * pixelsPerStep));
+
+    // In floats: a continuous parameter reports about 2^31 steps, which overflows an int product.
+    const float travel = (float) (steps - 1) * (float) pixelsPerStep;
+    setAsPartOfGesture (dragStartValue - dy / travel);
 }
 
 void ParamBox::mouseUp (const juce::MouseEvent&)

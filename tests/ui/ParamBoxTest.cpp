@@ -120,6 +120,14 @@ TEST_F (BoxFixture, NonChoiceBoxDragsAStepAtATime)
     doubleClick (voices);
     EXPECT_EQ (plain (processor, "voices"), start);
 
+    // A continuous parameter counts some 2^31 steps: a short drag up barely moves it, never down.
+    auto& mix = box ("mix");
+    setNormalised (processor, "mix", 0.5f);
+    dragBy (mix, -10.0f);
+    EXPECT_NEAR (normalised (processor, "mix"), 0.5f, 1.0e-4f);
+    dragBy (mix, -10.0f, juce::ModifierKeys::shiftModifier);
+    EXPECT_NEAR (normalised (processor, "mix"), 0.5f, 1.0e-4f);
+
     // A choice box ignores drags and double-clicks (its press opens the menu, which needs a display).
     auto& sync = box ("sync");
     const auto at = centreOf (sync);
