@@ -19,6 +19,8 @@ demo="$build/demo/nimbra-demo.wav"
 nimbra_demo "$demo"
 
 out="$NIMBRA_ROOT/resources/manual/img"
+# The editor's own pictures stay here for a look at what was cut, or at why a picture failed.
+snapshots="$build/manual-snapshots"
 presets="$NIMBRA_ROOT/resources/presets"
 
 # Seconds of demo the engine records before each picture, so the horizon holds the voice.
@@ -126,7 +128,7 @@ stop_app() {
 # Runs the standalone once with the snapshot variables and waits for its PNG:
 # snapshot PNG PRESET_INDEX PAGE MANUAL
 snapshot() {
-    local png="$1" log="$1.log" home
+    local png="$1" log="$work/${1##*/}.log" home
     home="$(mktemp -d "$work/run.XXXX")"
     rm -f "$png"
 
@@ -174,6 +176,7 @@ count_pixels() {
 
 # A living instrument: sound reaches the input meter, and on the Simple page birds fly in the flock
 # view (light or, when reversed, sea green: green and blue both high, unlike any text or mark there).
+# An idle flock shows a handful of such pixels at most; a few birds in flight show a hundred or more.
 # check_living PNG PAGE MANUAL; prints why the picture fails, nothing when it passes.
 check_living() {
     local size
@@ -194,7 +197,7 @@ check_living() {
 
     if [ "$2" = 0 ]; then
         birds="$(count_pixels "$1" "28 140 1680 1064" GB 63)"
-        [ "$birds" -ge 200 ] || echo "the flock is idle ($birds bird pixels)"
+        [ "$birds" -ge 40 ] || echo "the flock is idle ($birds bird pixels)"
     fi
 }
 
@@ -215,7 +218,7 @@ write_jpeg() {
 make_picture() {
     local name preset page manual area size
     IFS='|' read -r name preset page manual area size <<<"$1"
-    local png="$work/$name.png" index attempt problem=""
+    local png="$snapshots/$name.png" index attempt problem=""
     index="$(preset_index "$preset")"
 
     for attempt in $(seq "$attempts"); do
@@ -242,6 +245,7 @@ for row in "${pictures[@]}"; do
 done
 [ ${#selected[@]} -gt 0 ] || fail "no picture named ${wanted[*]}"
 
+mkdir -p "$snapshots"
 start_jack
 start_display
 
