@@ -18,3 +18,15 @@ nimbra_build() {
     cmake -S "$NIMBRA_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" --parallel "$NIMBRA_JOBS"
 }
+
+# Makes the spoken demo that stands in for an audio input, unless it exists: nimbra_demo FILE.
+# The demo plays at the audio device's rate without resampling, so it is made at 48 kHz.
+nimbra_demo() {
+    local demo="$1"
+    [ -f "$demo" ] && return 0
+    mkdir -p "$(dirname "$demo")"
+    espeak-ng -s 150 -w "$demo.speech.wav" \
+        "Nimbra hears this voice and scatters it into a flock of grains. Hold a note, press the pedal, and listen to the cloud."
+    sox "$demo.speech.wav" -r 48000 "$demo"
+    rm -f "$demo.speech.wav"
+}

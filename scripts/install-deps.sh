@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Nimbra needs on Debian 12. Safe to run again.
+# Usage: install-deps.sh [pictures]
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,11 @@ packages=(
     libjack-jackd2-dev
     espeak-ng sox jackd2
 )
+
+# "pictures": also what scripts/make-manual-pictures.sh needs to crop and encode the pictures.
+if [ "${1:-}" = pictures ]; then
+    packages+=(imagemagick)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -14,15 +14,8 @@ artefacts="$build/Nimbra_artefacts/Release"
 echo "VST3 plug-in: $artefacts/VST3/Nimbra.vst3"
 echo "Standalone:   $artefacts/Standalone/Nimbra"
 
-# The demo plays at the audio device's rate without resampling, so it is made at 48 kHz.
 demo="$build/demo/nimbra-demo.wav"
-if [ ! -f "$demo" ]; then
-    mkdir -p "$(dirname "$demo")"
-    espeak-ng -s 150 -w "$demo.speech.wav" \
-        "Nimbra hears this voice and scatters it into a flock of grains. Hold a note, press the pedal, and listen to the cloud."
-    sox "$demo.speech.wav" -r 48000 "$demo"
-    rm -f "$demo.speech.wav"
-fi
+nimbra_demo "$demo"
 
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
     echo "No display to open the standalone window on. On a machine without a screen, start it on"

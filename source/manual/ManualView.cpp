@@ -18,9 +18,15 @@ bool isPlain (const juce::ModifierKeys& mods) noexcept
 
 bool speaksSpanish (const juce::String& userLanguage)
 {
-    // Windows names the language by its code ("es", "es-AR"); glibc names it in full ("Spanish",
-    // "European Spanish").
-    return userLanguage.startsWithIgnoreCase ("es") || userLanguage.containsIgnoreCase ("spanish");
+    // Windows and macOS name the language by its ISO code ("es", "es-AR", "es_MX"); glibc names it
+    // in English ("Spanish", "European Spanish", but also "Estonian"), and a name may come in the
+    // language itself.
+    const auto language = userLanguage.trim();
+    const auto code = language.upToFirstOccurrenceOf ("_", false, false).upToFirstOccurrenceOf ("-", false, false);
+
+    return code.equalsIgnoreCase ("es")
+        || language.containsWholeWordIgnoreCase ("Spanish")
+        || language.containsWholeWordIgnoreCase (juce::String::fromUTF8 ("Espa\xc3\xb1ol"));
 }
 
 juce::String joinedText (const Block& block)
@@ -39,6 +45,8 @@ ManualView::ManualView (std::map<juce::String, juce::String> pagesToShow, ImageP
 {
     viewport.setScrollBarsShown (true, false, false, false);
     viewport.setViewedComponent (&page, false);
+    // The current chapter of the sidebar follows the page however it scrolls.
+    viewport.onScroll = [this] { repaint (0, 0, sidebarRight(), getHeight()); };
 
     addAndMakeVisible (viewport);
 
@@ -63,7 +71,11 @@ ManualView::ManualView (std::map<juce::String, juce::String> pagesToShow, ImageP
     setLanguage (initialLanguage (juce::SystemStats::getUserLanguage(), pages));
 }
 
-ManualView::~ManualView() = default;
+ManualView::~ManualView()
+{
+    // The page goes before the viewport that shows it; its leaving must not reach a view half gone.
+    viewport.onScroll = nullptr;
+}
 
 juce::String ManualView::initialLanguage (const juce::String& userLanguage,
                                           const std::map<juce::String, juce::String>& pages)

@@ -50,6 +50,18 @@ public:
     juce::Viewport& getViewport() noexcept { return viewport; }
 
 private:
+    /** Tells the view whenever the page scrolls, whatever moved it: wheel, scroll bar or keys. */
+    struct PageViewport final : juce::Viewport
+    {
+        std::function<void()> onScroll;
+
+        void visibleAreaChanged (const juce::Rectangle<int>&) override
+        {
+            if (onScroll)
+                onScroll();
+        }
+    };
+
     int sidebarRight() const noexcept { return juce::jmin (getWidth(), sidebarWidth); }
     int topOf (const ContentsEntry&) const;
     size_t currentEntry() const;
@@ -59,7 +71,7 @@ private:
     Theme theme;
     std::map<juce::String, juce::String> pages;
     juce::String language { "en" };
-    juce::Viewport viewport;
+    PageViewport viewport;
     Page page;
     juce::TextButton enButton { "EN" }, esButton { "ES" }, closeButton { juce::String::fromUTF8 ("\xc3\x97") };
     std::vector<ContentsEntry> contents;

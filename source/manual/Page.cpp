@@ -59,6 +59,14 @@ float Page::fontSizeFor (const Block& block)
     return 16.0f;
 }
 
+juce::Font Page::fontFor (const Run& run, float fontSize, bool heading)
+{
+    if (run.code)
+        return juce::Font (juce::Font::getDefaultMonospacedFontName(), fontSize * 0.92f, juce::Font::plain);
+
+    return juce::Font (fontSize, run.bold || heading ? juce::Font::bold : juce::Font::plain);
+}
+
 int Page::layout (int width)
 {
     if (width <= 0)
@@ -95,16 +103,7 @@ juce::TextLayout Page::makeTextLayout (const Block& block, float fontSize, juce:
     text.setLineSpacing (heading ? 2.0f : fontSize * 0.45f);
 
     for (const auto& run : block.runs)
-    {
-        if (run.code)
-            text.append (run.text,
-                         juce::Font (juce::Font::getDefaultMonospacedFontName(), fontSize * 0.92f, juce::Font::plain),
-                         theme.accent);
-        else
-            text.append (run.text,
-                         juce::Font (fontSize, run.bold || heading ? juce::Font::bold : juce::Font::plain),
-                         colour);
-    }
+        text.append (run.text, fontFor (run, fontSize, heading), run.code ? theme.accent : colour);
 
     juce::TextLayout layout;
     layout.createLayout (text, wrapWidth);

@@ -39,8 +39,14 @@ public:
     static juce::TextLayout makeCaptionLayout (const juce::String& caption, juce::Colour, float wrapWidth);
     static float fontSizeFor (const Block&);
 
-    /** Column widths weighted by the longest cell text of each column (capped at 60 characters). */
+    /** The font of one run of a block's text at a font size; code runs are never bold. */
+    static juce::Font fontFor (const Run&, float fontSize, bool heading);
+
+    /** Column widths weighted by the longest cell text of each column (capped at 60 characters),
+        none narrower than its widest word and the cell padding. A table too narrow for those
+        minimums shrinks every column in proportion to its minimum. */
     static std::vector<float> columnWidths (const Block& table, float tableWidth);
+    juce::TextLayout cellLayout (const juce::String& cell, float columnWidth, bool header, juce::Colour) const;
     float rowHeight (const std::vector<juce::String>& row, const std::vector<float>& columnWidths, bool header) const;
     void drawTable (juce::Graphics&, const Block& table, float top, float tableWidth) const;
 
@@ -67,7 +73,6 @@ private:
     PictureArea pictureFor (const Block&, float contentWidth) const;
 
     void drawBlock (juce::Graphics&, const Block&, float top, float height, float contentWidth) const;
-    juce::TextLayout cellLayout (const juce::String& cell, float columnWidth, bool header, juce::Colour) const;
 
     Theme theme;
     ImageProvider imageFor;

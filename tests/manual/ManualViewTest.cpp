@@ -42,7 +42,7 @@ juce::TextButton& button (ManualView& view, const juce::String& text)
     throw std::runtime_error ("no button " + text.toStdString());
 }
 
-juce::MouseEvent mouseEvent (ManualView& view, juce::Component& origin, juce::Point<float> position)
+juce::MouseEvent mouseEvent (juce::Component& view, juce::Component& origin, juce::Point<float> position)
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, {}, juce::MouseInputSource::defaultPressure,
@@ -95,11 +95,16 @@ struct LanguageCase
 
 TEST (ManualView, FirstLanguageFollowsTheUserLanguage)
 {
+    // Windows and macOS give ISO codes, glibc gives the language's English name ("Estonian" for
+    // an Estonian desktop), and a name may come in the language itself.
     const LanguageCase cases[] = {
-        { "es", true, "es" },       { "ES", true, "es" },     { "es-AR", true, "es" },
-        { "Spanish", true, "es" },  { "European Spanish", true, "es" },
-        { "en", true, "en" },       { "de", true, "en" },     { "", true, "en" },
-        { "English", true, "en" },  { "es", false, "en" },
+        { "es", true, "es" },       { "ES", true, "es" },       { "es-AR", true, "es" },
+        { "es_MX", true, "es" },    { "Spanish", true, "es" },  { "European Spanish", true, "es" },
+        { "Espa\xc3\xb1ol", true, "es" },
+        { "en", true, "en" },       { "de", true, "en" },       { "", true, "en" },
+        { "English", true, "en" },  { "es", false, "en" },      { "Estonian", true, "en" },
+        { "est", true, "en" },      { "et", true, "en" },       { "Esperanto", true, "en" },
+        { "esx", true, "en" },
     };
 
     for (const auto& c : cases)
@@ -109,7 +114,7 @@ TEST (ManualView, FirstLanguageFollowsTheUserLanguage)
         if (c.hasSpanish)
             pages["es"] = "# Spanish";
 
-        EXPECT_EQ (ManualView::initialLanguage (c.userLanguage, pages), c.shown)
+        EXPECT_EQ (ManualView::initialLanguage (juce::String::fromUTF8 (c.userLanguage), pages), c.shown)
             << c.userLanguage << (c.hasSpanish ? " with" : " without") << " a Spanish page";
     }
 }
@@ -244,6 +249,63 @@ TEST (ManualView, CurrentRowFollowsTheScrolledPage)
     view->mouseDown (mouseEvent (*view, *view, { 100.0f, 130.0f }));
     EXPECT_EQ (snapshotRow (0), 0);
     EXPECT_GT (snapshotRow (2), 0);
+}
+
+// Records the areas of a component asked to be repainted: painting needs no window.
+struct RepaintRecorder final : juce::CachedComponentImage
+{
+    explicit RepaintRecorder (juce::Rectangle<int> wholeArea) : whole (wholeArea) {}
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return invalidate (whole); }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.push_back (area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    bool repainted (juce::Rectangle<int> area) const
+    {
+        return std::any_of (areas.begin(), areas.end(), [area] (auto a) { return a.intersects (area); });
+    }
+
+    juce::Rectangle<int> whole;
+    std::vector<juce::Rectangle<int>> areas;
+};
+
+TEST (ManualView, SidebarIsRepaintedAfterEveryScroll)
+{
+    struct Scroll
+    {
+        const char* name;
+        std::function<void (ManualView&)> scroll;
+    };
+
+    const Scroll scrolls[] = {
+        { "Page Down", [] (ManualView& view) { view.keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey)); } },
+        { "scroll bar", [] (ManualView& view)
+          { view.getViewport().getVerticalScrollBar().setCurrentRangeStart (900.0, juce::sendNotificationSync); } },
+        { "wheel over the page", [] (ManualView& view)
+          {
+              auto& viewport = view.getViewport();
+              auto& page = const_cast<zr::manual::Page&> (view.getPage());
+              viewport.mouseWheelMove (mouseEvent (viewport, page, { 300.0f, 300.0f }), wheelDown());
+          } },
+    };
+
+    for (const auto& s : scrolls)
+    {
+        auto view = makeView ({ { "en", longManual ("English") } });
+        view->setVisible (true);
+        auto* recorder = new RepaintRecorder (view->getLocalBounds());
+        view->setCachedComponentImage (recorder); // the view owns it
+        recorder->areas.clear();
+
+        s.scroll (*view);
+        EXPECT_GT (view->getViewport().getViewPositionY(), 0) << s.name;
+        EXPECT_TRUE (recorder->repainted ({ 0, 0, ManualView::sidebarWidth, view->getHeight() })) << s.name;
+    }
 }
 
 struct KeyCase

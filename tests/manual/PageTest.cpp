@@ -262,7 +262,8 @@ TEST_F (PageTest, ColumnWidthsFollowTheLongestCellUpToSixtyCharacters)
         return block;
     };
 
-    const juce::String ten ("0123456789");
+    // Words short enough for any column: the weights alone decide.
+    const juce::String ten ("0123 56789");
     const auto seventy = ten.repeatedString (ten, 7);
 
     EXPECT_EQ (Page::columnWidths (table ({ { ten, seventy } }), 700.0f), (std::vector<float> { 100.0f, 600.0f }));
