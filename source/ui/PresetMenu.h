@@ -1,0 +1,14 @@
+#pragma once
+
+#include "PresetEntry.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace zr::nb::ui
+{
+/** The preset menu: one submenu per category, in the order the list first names them, holding that
+    category's presets in list order. Item IDs are list index + 1; the current program is ticked. */
+juce::PopupMenu buildPresetMenu (const std::vector<PresetEntry>& presets, int currentProgram);
+} // namespace zr::nb::ui
