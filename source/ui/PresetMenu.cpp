@@ -1,6 +1,9 @@
 #include "PresetMenu.h"
 
+#include "LookAndFeelNb.h"
+
 #include <map>
+#include <memory>
 
 namespace zr::nb::ui
 {
@@ -22,5 +25,18 @@ juce::PopupMenu buildPresetMenu (const std::vector<PresetEntry>& presets, int cu
     for (const auto& category : categoryOrder)
         menu.addSubMenu (category, submenus[category]);
     return menu;
+}
+
+void showPresetMenuAsync (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> onResult)
+{
+    // The callback holds the look; JUCE deletes the menu's window before its callback.
+    auto look = std::make_shared<LookAndFeelNb>();
+    menu.setLookAndFeel (look.get());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
+                        [look, onResult = std::move (onResult)] (int result)
+                        {
+                            if (onResult)
+                                onResult (result);
+                        });
 }
 } // namespace zr::nb::ui

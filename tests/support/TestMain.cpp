@@ -43,6 +43,7 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "Xvfb could not be started (Debian package xvfb)\n");
             return 1;
         }
+        VirtualDisplay::ignoreXErrors();
     }
 #endif
 

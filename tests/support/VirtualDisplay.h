@@ -1,6 +1,8 @@
 #pragma once
 
 #include <csignal>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <spawn.h>
@@ -25,7 +27,8 @@ public:
         posix_spawn_file_actions_init (&actions);
         posix_spawn_file_actions_addclose (&actions, pipeEnds[0]);
         posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], 3);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", 0, 0);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
 
         const char* arguments[] = { "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", nullptr };
         if (posix_spawnp (&pid, "Xvfb", &actions, nullptr, const_cast<char**> (arguments), environ) != 0)
@@ -61,6 +64,17 @@ public:
     VirtualDisplay& operator= (const VirtualDisplay&) = delete;
 
     bool isRunning() const { return ! display.empty(); }
+
+    /** Xlib's default error handler ends the process on the first harmless error, which a server
+        without a window manager produces; outside a standalone app JUCE installs no handler. */
+    static void ignoreXErrors()
+    {
+        using Handler = int (*) (void*, void*);
+        using SetHandler = Handler (*) (Handler);
+        if (void* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
+            if (auto set = reinterpret_cast<SetHandler> (dlsym (xlib, "XSetErrorHandler")))
+                set ([] (void*, void*) { return 0; });
+    }
 
 private:
     pid_t pid = -1;
