@@ -1,0 +1,134 @@
+// Frame cost of the editor's views, painted into a software image as a window would be.
+
+#include "AdvancedPage.h"
+#include "FlockView.h"
+#include "NimbraProcessor.h"
+#include "SimplePage.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+/** A snapshot in which all 128 grains play, spread over the buffer, the pitches and the field. */
+void playEveryGrain (nimbra::GrainEngine& engine)
+{
+    for (size_t slot = 0; slot < engine.snapshot.size(); ++slot)
+    {
+        const float share = static_cast<float> (slot) / static_cast<float> (engine.snapshot.size());
+        auto& grain = engine.snapshot[slot];
+        grain.active = 1;
+        grain.reversed = slot % 4 == 0 ? 1 : 0;
+        grain.position = share;
+        grain.pitch = 48.0f * std::fmod (share * 7.0f, 1.0f) - 24.0f;
+        grain.level = 0.3f + 0.4f * std::fmod (share * 3.0f, 1.0f);
+        grain.pan = 2.0f * std::fmod (share * 5.0f, 1.0f) - 1.0f;
+        grain.progress = 0.5f;
+    }
+}
+
+void fillOverview (nimbra::GrainEngine& engine)
+{
+    engine.ringSize = 16 * 48000 + 8;
+    engine.writeIndex = 5 * 48000;
+    for (size_t bin = 0; bin < engine.overview.size(); ++bin)
+        engine.overview[bin] = 0.5f + 0.4f * std::sin (static_cast<float> (bin) * 0.37f);
+}
+
+/** The flock view at the Simple page's size with 128 live birds with full trails and 384 departing
+    birds; each frame is one animation tick and one full paint. */
+void flockViewFrame (benchmark::State& state)
+{
+    NimbraProcessor processor;
+    auto& engine = processor.engine;
+    fillOverview (engine);
+    engine.activeGrains = 128;
+    engine.heldCount = 3;
+
+    zr::nb::ui::FlockView view (processor);
+    view.stopTimer();
+    view.setSize (840, 532);
+
+    // Eight grains end in every tick, so the 384 departing birds are spread over most of their
+    // flight, at many sizes and fades; then every grain plays long enough for a full trail.
+    playEveryGrain (engine);
+    view.timerCallback();
+    for (size_t tick = 0; tick < 48; ++tick)
+    {
+        for (size_t ended = 0; ended < 8; ++ended)
+            engine.snapshot[(tick * 8 + ended) % 128].active = 0;
+        view.timerCallback();
+        playEveryGrain (engine);
+    }
+    for (int tick = 0; tick < zr::nb::ui::Flock::trailLength; ++tick)
+        view.timerCallback();
+    const zr::nb::ui::Flock busy = view.getFlock();
+    state.counters["live"] = static_cast<double> (std::count_if (busy.getBirds().begin(), busy.getBirds().end(),
+                                                                 [] (const auto& b) { return b.active && b.trailCount == 10; }));
+    state.counters["departing"] = static_cast<double> (std::count_if (busy.getDepartingBirds().begin(), busy.getDepartingBirds().end(),
+                                                                      [] (const auto& b) { return b.life > 0.0f; }));
+
+    juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        view.getFlock() = busy; // the same crowd every frame, however long the run
+        view.timerCallback();
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (400, 300));
+    }
+}
+
+void animate (zr::nb::ui::SimplePage& page)
+{
+    auto& view = page.getFlockView();
+    view.stopTimer();
+    for (int tick = 0; tick < zr::nb::ui::Flock::trailLength; ++tick)
+        view.timerCallback();
+}
+
+void animate (zr::nb::ui::AdvancedPage&) {}
+
+/** A whole page at the editor's design size, every control and panel; the Simple page's flock
+    view shows all 128 grains with full trails. */
+template <typename Page>
+void pagePaint (benchmark::State& state)
+{
+    NimbraProcessor processor;
+    fillOverview (processor.engine);
+    playEveryGrain (processor.engine);
+    processor.engine.activeGrains = 128;
+
+    Page page (processor);
+    page.setSize (1240, 690);
+    animate (page);
+
+    juce::Image image (juce::Image::ARGB, page.getWidth(), page.getHeight(), true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        page.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (600, 300));
+    }
+}
+} // namespace
+
+BENCHMARK (flockViewFrame)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (pagePaint, zr::nb::ui::SimplePage)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (pagePaint, zr::nb::ui::AdvancedPage)->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    // Components, fonts and the processor's parameter state need JUCE's message manager.
+    const juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
