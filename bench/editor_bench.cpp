@@ -41,7 +41,8 @@ void fillOverview (nimbra::GrainEngine& engine)
 }
 
 /** The flock view at the Simple page's size with 128 live birds with full trails and 384 departing
-    birds; each frame is one animation tick and one full paint. */
+    birds; each frame is one animation tick and one full paint, into an RGB image (as an opaque
+    window's backing image on Linux) or an ARGB one. */
 void flockViewFrame (benchmark::State& state)
 {
     NimbraProcessor processor;
@@ -73,7 +74,8 @@ void flockViewFrame (benchmark::State& state)
     state.counters["departing"] = static_cast<double> (std::count_if (busy.getDepartingBirds().begin(), busy.getDepartingBirds().end(),
                                                                       [] (const auto& b) { return b.life > 0.0f; }));
 
-    juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
+    const auto format = state.range (0) != 0 ? juce::Image::ARGB : juce::Image::RGB;
+    juce::Image image (format, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
     for (auto _ : state)
     {
         view.getFlock() = busy; // the same crowd every frame, however long the run
@@ -116,8 +118,10 @@ void pagePaint (benchmark::State& state)
         benchmark::DoNotOptimize (image.getPixelAt (600, 300));
     }
 }
-/** The editor at its opening size of 1054 x 663 over a busy Simple page, painted into an image of
-    the window's size; each iteration paints the window's area `area` scaled from design units. */
+
+/** The editor at its opening size of 1054 x 663 over a busy Simple page, painted into an opaque
+    image of the window's size as the window's own backing image would be; each iteration paints
+    the window's area `area`, given in design units. */
 void editorPaint (benchmark::State& state, juce::Rectangle<int> area)
 {
     NimbraProcessor processor;
@@ -139,7 +143,7 @@ void editorPaint (benchmark::State& state, juce::Rectangle<int> area)
 
     const float scale = static_cast<float> (editor.getWidth()) / NimbraEditor::designWidth;
     const auto clip = area.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer();
-    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
     for (auto _ : state)
     {
         juce::Graphics g (image);
@@ -165,7 +169,7 @@ void editorMeterCorner (benchmark::State& state)
 
 BENCHMARK (editorFullFrame)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorMeterCorner)->Unit (benchmark::kMicrosecond);
-BENCHMARK (flockViewFrame)->Unit (benchmark::kMillisecond);
+BENCHMARK (flockViewFrame)->ArgName ("argb")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (pagePaint, zr::nb::ui::SimplePage)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (pagePaint, zr::nb::ui::AdvancedPage)->Unit (benchmark::kMillisecond);
 

@@ -10,60 +10,107 @@ namespace zr::nb::ui
 {
 namespace
 {
-constexpr float lean = 0.25f;       // radians; reversed birds lean the other way
-constexpr float wingBeat = 0.35f;   // share by which the wings' height swings
-constexpr float trailThickness = 1.2f;
+constexpr float lean = 0.25f;     // radians; reversed birds lean the other way
+constexpr float wingBeat = 0.35f; // share by which the wings' height swings
 
-juce::Colour birdColour (bool reversed) noexcept { return reversed ? palette::seaGreen : palette::light; }
+const juce::PathStrokeType departingStroke (1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+const juce::PathStrokeType liveStroke (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+constexpr float trailThickness = 1.2f;
 } // namespace
 
-void FlockBirdPainter::paintDeparting (juce::Graphics& g, const Flock& flock)
+juce::Path* StrokeLayers::layerFor (float alpha)
+{
+    // The alpha byte the colour would be drawn with, rounded as juce::Colour rounds it.
+    const auto level = juce::Colours::black.withAlpha (alpha).getAlpha();
+    return level > 0 ? &layers[level] : nullptr;
+}
+
+void StrokeLayers::stroke (juce::Graphics& g, juce::Colour colour, const juce::PathStrokeType& type)
+{
+    for (size_t level = 1; level < layers.size(); ++level)
+    {
+        if (layers[level].isEmpty())
+            continue;
+
+        g.setColour (colour.withAlpha (static_cast<juce::uint8> (level)));
+        g.strokePath (layers[level], type);
+        layers[level].clear();
+    }
+}
+
+void StrokeLayers::fill (juce::Graphics& g, juce::Colour colour)
+{
+    for (size_t level = 1; level < layers.size(); ++level)
+    {
+        if (layers[level].isEmpty())
+            continue;
+
+        g.setColour (colour.withAlpha (static_cast<juce::uint8> (level)));
+        g.fillPath (layers[level]);
+        layers[level].clear();
+    }
+}
+
+void FlockBirdPainter::paint (juce::Graphics& g, const Flock& flock, const FlockGeometry& geometry)
 {
     for (const auto& leaving : flock.getDepartingBirds())
     {
         if (leaving.life <= 0.0f)
             continue;
 
-        g.setColour (birdColour (leaving.reversed).withAlpha (0.5f * leaving.life * leaving.life));
-        strokeBird (g, 4.0f * leaving.life + 3.0f, leaving.x, leaving.y, leaving.flap, leaving.reversed, 1.1f);
+        auto& layers = leaving.reversed ? departingSeaGreen : departingLight;
+        addBird (layers.layerFor (0.5f * leaving.life * leaving.life), 4.0f * leaving.life + 3.0f,
+                 leaving.x, leaving.y, leaving.flap, leaving.reversed);
     }
-}
 
-void FlockBirdPainter::paintLive (juce::Graphics& g, const Flock& flock, const FlockGeometry& geometry)
-{
     for (const auto& bird : flock.getBirds())
     {
         if (! bird.active)
             continue;
 
         const float envelope = std::clamp (1.6f * bird.level, 0.0f, 1.0f);
+        addTrail (bird, envelope);
 
-        // Newest segments the most visible; reversed birds leave a light trail too.
-        for (int j = 1; j < bird.trailCount; ++j)
-        {
-            const auto& from = bird.trail[static_cast<size_t> (j - 1)];
-            const auto& to = bird.trail[static_cast<size_t> (j)];
-            g.setColour (palette::light.withAlpha (0.08f * envelope * static_cast<float> (j) / static_cast<float> (bird.trailCount)));
-            g.drawLine ({ from.x, from.y, to.x, to.y }, trailThickness);
-        }
+        auto& layers = bird.reversed ? liveSeaGreen : liveLight;
+        addBird (layers.layerFor (0.25f + 0.75f * envelope), 6.0f * envelope + 3.5f,
+                 geometry.xAt (bird.position), geometry.yAt (bird.pitch, bird.pan), bird.flap, bird.reversed);
+    }
 
-        g.setColour (birdColour (bird.reversed).withAlpha (0.25f + 0.75f * envelope));
-        strokeBird (g, 6.0f * envelope + 3.5f, geometry.xAt (bird.position), geometry.yAt (bird.pitch, bird.pan),
-                    bird.flap, bird.reversed, 1.4f);
+    departingLight.stroke (g, palette::light, departingStroke);
+    departingSeaGreen.stroke (g, palette::seaGreen, departingStroke);
+    trails.fill (g, palette::light);
+    liveLight.stroke (g, palette::light, liveStroke);
+    liveSeaGreen.stroke (g, palette::seaGreen, liveStroke);
+}
+
+void FlockBirdPainter::addTrail (const Flock::Bird& bird, float envelope)
+{
+    // The newest segments are the most visible; reversed birds leave a light trail too.
+    for (int j = 1; j < bird.trailCount; ++j)
+    {
+        auto* layer = trails.layerFor (0.08f * envelope * static_cast<float> (j) / static_cast<float> (bird.trailCount));
+        if (layer == nullptr)
+            continue;
+
+        const auto& from = bird.trail[static_cast<size_t> (j - 1)];
+        const auto& to = bird.trail[static_cast<size_t> (j)];
+        layer->addLineSegment ({ from.x, from.y, to.x, to.y }, trailThickness);
     }
 }
 
-void FlockBirdPainter::strokeBird (juce::Graphics& g, float size, float x, float y, float flap, bool reversed, float thickness)
+void FlockBirdPainter::addBird (juce::Path* layer, float size, float x, float y, float flap, bool reversed)
 {
+    if (layer == nullptr)
+        return;
+
     shape.clear();
     shape.startNewSubPath (-size, -0.45f * size);
     shape.quadraticTo (-0.35f * size, -0.7f * size, 0.0f, 0.0f);
     shape.quadraticTo (0.35f * size, -0.7f * size, size, -0.45f * size);
 
-    const auto transform = juce::AffineTransform::scale (1.0f, 1.0f + wingBeat * std::sin (flap))
+    layer->addPath (shape, juce::AffineTransform::scale (1.0f, 1.0f + wingBeat * std::sin (flap))
                                .rotated (reversed ? -lean : lean)
-                               .translated (x, y);
-    g.strokePath (shape, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded), transform);
+                               .translated (x, y));
 }
 
 } // namespace zr::nb::ui

@@ -56,8 +56,6 @@ void FlockView::paint (juce::Graphics& g)
     const float bufferSeconds = readRaw (bufferValue);
     const bool frozen = isFrozen();
 
-    // The corners outside the rounded background would otherwise show whatever was there before.
-    g.fillAll (palette::background);
     refreshBackground (g, bufferSeconds);
 
     paintLightBand (g, geometry, bufferSeconds);
@@ -67,8 +65,7 @@ void FlockView::paint (juce::Graphics& g)
     g.fillRect (juce::Rectangle<float> (FlockGeometry::margin, geometry.ground, geometry.span, 1.0f));
     paintRecordLine (g, geometry, frozen);
 
-    birdPainter.paintDeparting (g, flock);
-    birdPainter.paintLive (g, flock, geometry);
+    birdPainter.paint (g, flock, geometry);
 
     paintCounter (g, geometry);
 }
@@ -86,9 +83,12 @@ void FlockView::refreshBackground (juce::Graphics& g, float bufferSeconds)
         backgroundWidth = w;
         backgroundHeight = h;
 
-        background = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (static_cast<float> (w) * scale)),
+        // Opaque, with the corners outside the rounded shape in the editor's ground: it covers the
+        // whole view, as an opaque view must, and is copied rather than blended every frame.
+        background = juce::Image (juce::Image::RGB, juce::jmax (1, juce::roundToInt (static_cast<float> (w) * scale)),
                                   juce::jmax (1, juce::roundToInt (static_cast<float> (h) * scale)), true, juce::NativeImageType());
         juce::Graphics pictureGraphics (background);
+        pictureGraphics.fillAll (palette::background);
         pictureGraphics.addTransform (juce::AffineTransform::scale (scale));
         renderBackground (pictureGraphics, bufferSeconds);
     }

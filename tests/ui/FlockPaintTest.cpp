@@ -227,3 +227,16 @@ TEST (FlockHorizon, StandsOnTheGroundScaledToItsLoudestPoint)
         EXPECT_NEAR (shape.ground - bounds.getY(), c.top, 1.0e-3f) << c.name;
     }
 }
+
+TEST (FlockPaint, NarrowViewPaintsWithoutFault)
+{
+    BusyFlock flock;
+
+    for (const int narrow : { 33, 20, 1 })
+    {
+        flock.view.setSize (narrow, 120);
+        juce::Image image (juce::Image::ARGB, narrow, 120, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        flock.view.paintEntireComponent (g, true); // no assertion, no crash
+    }
+}
