@@ -4,6 +4,7 @@
 #include "Bound.h"
 #include "EditorTestSupport.h"
 #include "NimbraEditor.h"
+#include "Palette.h"
 #include "PresetDialogs.h"
 #include "PresetTestHome.h"
 #include "SimplePage.h"
@@ -33,6 +34,17 @@ protected:
         auto* found = findChild<juce::TextButton> (editor->getBackdrop(), text);
         EXPECT_NE (found, nullptr) << text;
         return *found;
+    }
+
+    /** Runs the message loop, timers included, for a while. */
+    static void runMessagesFor (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            deliverPendingMessages();
+            juce::Thread::sleep (5);
+        }
     }
 
     void click (const juce::String& text)
@@ -265,6 +277,28 @@ TEST_F (EditorShell, ThePresetMenuLoadsTheChosenPresetUnlessTheEditorHasGone)
     EXPECT_EQ (processor.presetName.get(), "Before");
 }
 
+TEST_F (EditorShell, TheHelpBarShowsTheHoverTextInPlaceOfTheIdleSentence)
+{
+    // Pixels of the help bar drawn exactly in a colour: the cores of the letters.
+    const auto lettersIn = [this] (juce::Colour colour)
+    {
+        auto& backdrop = editor->getBackdrop();
+        const auto image = backdrop.createComponentSnapshot ({ 0, 750, 1240, 30 }, false, 2.0f);
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                count += image.getPixelAt (x, y) == colour ? 1 : 0;
+        return count;
+    };
+
+    EXPECT_GT (lettersIn (zr::nb::ui::palette::faint), 0) << "the idle sentence";
+    EXPECT_EQ (lettersIn (zr::nb::ui::palette::text), 0);
+
+    editor->showHoverText ("Size: length of each grain");
+    EXPECT_GT (lettersIn (zr::nb::ui::palette::text), 0) << "the hover text";
+    EXPECT_EQ (lettersIn (zr::nb::ui::palette::faint), 0);
+}
+
 TEST_F (EditorShell, SaveStoresTheNameAndAFailedSaveIsShown)
 {
     click ("Save");
@@ -293,6 +327,25 @@ TEST_F (EditorShell, SaveStoresTheNameAndAFailedSaveIsShown)
     EXPECT_EQ (processor.presetName.get(), "Evening Haze");
     pressOnAlert (*alert, juce::KeyPress::returnKey);
     EXPECT_EQ (frontAlert(), nullptr);
+}
+
+TEST_F (EditorShell, SnapshotStepsThatFindTheEditorGoneDoNothing)
+{
+    const auto picture = testHome.home.getChildFile ("shot.png");
+    setenv ("NIMBRA_SNAPSHOT", picture.getFullPathName().toRawUTF8(), 1);
+    setenv ("NIMBRA_WAIT", "0", 1);
+    setenv ("NIMBRA_FREEZE_AT", "0", 1);
+    setenv ("NIMBRA_PRESET", "2", 1);
+    editor = std::make_unique<NimbraEditor> (processor);
+    for (auto* name : { "NIMBRA_SNAPSHOT", "NIMBRA_WAIT", "NIMBRA_FREEZE_AT", "NIMBRA_PRESET" })
+        unsetenv (name);
+
+    editor.reset();
+    runMessagesFor (900);
+
+    EXPECT_FALSE (picture.exists());
+    EXPECT_EQ (processor.presetName.get(), "Init");
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("freeze")->load(), 0.0f);
 }
 
 TEST_F (EditorShell, ADialogAnsweredAfterTheEditorHasGoneReachesNothing)

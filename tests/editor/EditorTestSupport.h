@@ -10,10 +10,12 @@ inline juce::AlertWindow* frontAlert()
     return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
 }
 
-/** Presses a key on the alert in front and lets its dismissal run. */
+/** Presses a key in the alert's window as the user would: the focused component sees it first,
+    then its parents. Then lets the dismissal run. */
 inline void pressOnAlert (juce::AlertWindow& alert, int keyCode)
 {
-    static_cast<juce::Component&> (alert).keyPressed (juce::KeyPress (keyCode));
+    if (auto* peer = alert.getPeer())
+        peer->handleKeyPress (juce::KeyPress (keyCode));
     deliverPendingMessages();
 }
 
