@@ -164,24 +164,30 @@ void NimbraEditor::stepPreset (int step)
 
 void NimbraEditor::showPresetMenu()
 {
+    // The answer comes later, when this editor may have gone.
+    const juce::Component::SafePointer<NimbraEditor> safeThis (this);
+    auto loadChoice = [safeThis] (int result)
+    {
+        if (safeThis != nullptr && result > 0)
+            safeThis->processorRef.loadPreset (result - 1);
+    };
+
     auto menu = zr::nb::ui::buildPresetMenu (processorRef.presets, processorRef.getCurrentProgram());
-    zr::nb::ui::showPresetMenuAsync (std::move (menu), presetNameButton,
-                                     [safeThis = juce::Component::SafePointer<NimbraEditor> (this)] (int result)
-                                     {
-                                         if (safeThis != nullptr && result > 0)
-                                             safeThis->processorRef.loadPreset (result - 1);
-                                     });
+    zr::nb::ui::showPresetMenuAsync (std::move (menu), presetNameButton, std::move (loadChoice));
 }
 
 void NimbraEditor::savePreset()
 {
-    zr::nb::ui::showSavePresetDialog (*this, processorRef.presetName.get(),
-                                      [safeThis = juce::Component::SafePointer<NimbraEditor> (this)] (const juce::String& name)
-                                      {
-                                          if (safeThis == nullptr)
-                                              return;
-                                          auto& processor = safeThis->processorRef;
-                                          if (! processor.saveUserPreset (name))
-                                              zr::nb::ui::showSaveFailedAlert (*safeThis, processor.getPresetFolder());
-                                      });
+    const juce::Component::SafePointer<NimbraEditor> safeThis (this);
+    auto saveAs = [safeThis] (const juce::String& name)
+    {
+        if (safeThis == nullptr)
+            return;
+
+        auto& processor = safeThis->processorRef;
+        if (! processor.saveUserPreset (name))
+            zr::nb::ui::showSaveFailedAlert (*safeThis, processor.getPresetFolder());
+    };
+
+    zr::nb::ui::showSavePresetDialog (*this, processorRef.presetName.get(), std::move (saveAs));
 }

@@ -63,6 +63,13 @@ protected:
     }
 };
 
+TEST_F (EditorShell, TheProcessorOpensThisEditor)
+{
+    const std::unique_ptr<juce::AudioProcessorEditor> opened (processor.createEditorIfNeeded());
+    EXPECT_NE (dynamic_cast<NimbraEditor*> (opened.get()), nullptr);
+    processor.editorBeingDeleted (opened.get());
+}
+
 TEST_F (EditorShell, OpensAt85PercentWithinItsLimitsAndScalesTheDesignSurfaceByWidth)
 {
     EXPECT_EQ (editor->getWidth(), 1054);
