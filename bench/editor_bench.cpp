@@ -2,6 +2,7 @@
 
 #include "AdvancedPage.h"
 #include "FlockView.h"
+#include "NimbraEditor.h"
 #include "NimbraProcessor.h"
 #include "SimplePage.h"
 
@@ -117,8 +118,57 @@ void pagePaint (benchmark::State& state)
         benchmark::DoNotOptimize (image.getPixelAt (600, 300));
     }
 }
+
+/** The editor at its opening size of 1054 x 663 over a busy Simple page, painted into an opaque
+    image of the window's size as the window's own backing image would be; each iteration paints
+    the window's area `area`, given in design units. */
+void editorPaint (benchmark::State& state, juce::Rectangle<int> area)
+{
+    NimbraProcessor processor;
+    fillOverview (processor.engine);
+    playEveryGrain (processor.engine);
+    processor.engine.activeGrains = 128;
+    processor.inputLevel = 0.5f;
+    processor.outputLevel = 0.99f;
+
+    NimbraEditor editor (processor);
+    editor.stopTimer();
+    auto* page = dynamic_cast<zr::nb::ui::SimplePage*> (editor.getBackdrop().getChildComponent (0));
+    if (page == nullptr)
+    {
+        state.SkipWithError ("no Simple page");
+        return;
+    }
+    animate (*page);
+
+    const float scale = static_cast<float> (editor.getWidth()) / NimbraEditor::designWidth;
+    const auto clip = area.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer();
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (clip.getCentreX(), clip.getCentreY()));
+    }
+    state.counters["pixels"] = clip.getWidth() * clip.getHeight();
+}
+
+/** A full frame: backdrop, Simple page and top bar. */
+void editorFullFrame (benchmark::State& state)
+{
+    editorPaint (state, { 0, 0, NimbraEditor::designWidth, NimbraEditor::designHeight });
+}
+
+/** The timer's regular repaint of the logo and the meters. */
+void editorMeterCorner (benchmark::State& state)
+{
+    editorPaint (state, { 0, 0, 290, 60 });
+}
 } // namespace
 
+BENCHMARK (editorFullFrame)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorMeterCorner)->Unit (benchmark::kMicrosecond);
 BENCHMARK (flockViewFrame)->ArgName ("argb")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (pagePaint, zr::nb::ui::SimplePage)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (pagePaint, zr::nb::ui::AdvancedPage)->Unit (benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "NimbraProcessor.h"
 
+#include "NimbraEditor.h"
+
 #include "DemoInput.h"
 #include "ParameterHandOver.h"
 #include "ParamSpecs.h"
@@ -72,7 +74,7 @@ bool NimbraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* NimbraProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new NimbraEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

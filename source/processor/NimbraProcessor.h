@@ -59,6 +59,7 @@ public:
     static juce::File userPresetFolder();
     /** Points the user presets at another folder and rescans; tests keep away from the real one. */
     void setPresetFolder (const juce::File& folder);
+    const juce::File& getPresetFolder() const noexcept { return presetFolder; }
 
     // ---- saved state
     void getStateInformation (juce::MemoryBlock& destData) override;

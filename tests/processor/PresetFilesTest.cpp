@@ -1,11 +1,10 @@
 // Preset file names and the safe write: no name leaves the folder, no failed write destroys a file.
 #include "PresetFiles.h"
 #include "PresetTestHome.h"
+#include "ScopedFileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace
 {
@@ -125,18 +124,13 @@ TEST_F (PresetFiles, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryBehind)
     const juce::String old = "{ \"name\": \"old\" }";
     ASSERT_TRUE (file.replaceWithText (old));
 
-    // A file-size limit makes the write of the longer text fail part-way, as a full disk would.
-    rlimit saved {};
-    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &saved), 0);
-    auto limited = saved;
-    limited.rlim_cur = 8;
-    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limited), 0);
-
-    const bool written = replaceFileContent (file, repeated ("new text ", 100));
-
-    setrlimit (RLIMIT_FSIZE, &saved);
-    std::signal (SIGXFSZ, previousHandler);
+    // The longer text fails part-way under the limit.
+    const bool written = [&]
+    {
+        const ScopedFileSizeLimit fullDisk (8);
+        EXPECT_TRUE (fullDisk.isActive());
+        return replaceFileContent (file, repeated ("new text ", 100));
+    }();
 
     EXPECT_FALSE (written);
     EXPECT_EQ (file.loadFileAsString(), old);

@@ -4,6 +4,11 @@
 
 #include <cstdlib>
 
+#if NIMBRA_TESTS_NEED_DISPLAY
+ #include "VirtualDisplay.h"
+ #include <optional>
+#endif
+
 namespace
 {
 class FailingLogger final : public juce::Logger
@@ -26,6 +31,21 @@ int main (int argc, char** argv)
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_CONFIG_HOME");
+
+#if NIMBRA_TESTS_NEED_DISPLAY
+    // Windows, menus and dialogs need an X server of their own; listing the tests does not.
+    std::optional<VirtualDisplay> display;
+    if (! ::testing::GTEST_FLAG (list_tests))
+    {
+        display.emplace();
+        if (! display->isRunning())
+        {
+            std::fprintf (stderr, "Xvfb could not be started (Debian package xvfb)\n");
+            return 1;
+        }
+        VirtualDisplay::ignoreXErrors();
+    }
+#endif
 
     juce::ScopedJuceInitialiser_GUI juce;
     FailingLogger logger;

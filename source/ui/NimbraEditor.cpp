@@ -1,0 +1,193 @@
+#include "NimbraEditor.h"
+
+#include "EmbeddedManual.h"
+#include "Palette.h"
+#include "PresetDialogs.h"
+#include "PresetMenu.h"
+#include "PresetNeighbour.h"
+
+namespace
+{
+constexpr int minimumWidth = NimbraEditor::designWidth / 2, minimumHeight = NimbraEditor::designHeight / 2;
+constexpr int maximumWidth = NimbraEditor::designWidth * 3 / 2, maximumHeight = NimbraEditor::designHeight * 3 / 2;
+constexpr int initialWidth = 1054, initialHeight = 663; // 85 % of the design size
+constexpr int repaintPeriodMs = 125;
+
+const juce::Rectangle<int> meterCorner { 0, 0, 290, 60 };
+const juce::Rectangle<int> pageArea { 0, 60, 1240, 690 };
+const juce::Rectangle<int> helpBarArea { 0, 750, 1240, 30 };
+} // namespace
+
+NimbraEditor::NimbraEditor (NimbraProcessor& processor)
+    : juce::AudioProcessorEditor (processor),
+      processorRef (processor),
+      simplePage (processor),
+      advancedPage (processor)
+{
+    setLookAndFeel (&lookAndFeel);
+
+    backdrop.onPaint = [this] (juce::Graphics& g) { paintBackdrop (g); };
+    backdrop.setOpaque (true);
+    addAndMakeVisible (backdrop);
+    backdrop.setSize (designWidth, designHeight);
+
+    backdrop.addChildComponent (simplePage);
+    backdrop.addChildComponent (advancedPage);
+    for (auto* button : { &prevButton, &presetNameButton, &nextButton, &saveButton,
+                          &simpleButton, &advancedButton, &manualButton })
+        backdrop.addAndMakeVisible (button);
+
+    prevButton.onClick = [this] { stepPreset (-1); };
+    presetNameButton.onClick = [this] { showPresetMenu(); };
+    nextButton.onClick = [this] { stepPreset (1); };
+    saveButton.onClick = [this] { savePreset(); };
+    simpleButton.onClick = [this] { setPage (0); };
+    advancedButton.onClick = [this] { setPage (1); };
+    manualButton.onClick = [this] { showManual (manual == nullptr); };
+
+    processorRef.onPresetChanged = [this] { refresh(); };
+
+    setPage (0);
+
+    setResizable (true, true);
+    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    getConstrainer()->setFixedAspectRatio (static_cast<double> (designWidth) / designHeight);
+    setSize (initialWidth, initialHeight);
+
+    startTimer (repaintPeriodMs);
+    startSnapshotMode();
+}
+
+NimbraEditor::~NimbraEditor()
+{
+    processorRef.onPresetChanged = nullptr;
+    manual.reset();
+    setLookAndFeel (nullptr);
+}
+
+void NimbraEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (zr::nb::ui::palette::background);
+}
+
+void NimbraEditor::resized()
+{
+    const float scale = static_cast<float> (getWidth()) * (1.0f / designWidth);
+    backdrop.setTransform (juce::AffineTransform::scale (scale));
+
+    manualButton.setBounds (1130, 13, 96, 34);
+    advancedButton.setBounds (manualButton.getX() - 116, 13, 104, 34);
+    simpleButton.setBounds (advancedButton.getX() - 94, 13, 90, 34);
+    prevButton.setBounds (300, 13, 34, 34);
+    presetNameButton.setBounds (338, 13, 230, 34);
+    nextButton.setBounds (572, 13, 34, 34);
+    saveButton.setBounds (612, 13, 64, 34);
+
+    simplePage.setBounds (pageArea);
+    advancedPage.setBounds (pageArea);
+    helpArea = helpBarArea;
+
+    if (manual != nullptr)
+        manual->setBounds (getLocalBounds());
+}
+
+void NimbraEditor::timerCallback()
+{
+    if (processorRef.presetName.get() != presetNameButton.getButtonText())
+        presetNameButton.setButtonText (processorRef.presetName.get());
+
+    backdrop.repaint (meterCorner);
+    // The idle sentence carries the CPU figure; a hover text stays until the mouse moves.
+    if (hoverText.isEmpty())
+        backdrop.repaint (helpArea);
+}
+
+void NimbraEditor::setPage (int page)
+{
+    currentPage = juce::jlimit (0, 1, page);
+    simplePage.setVisible (currentPage == 0);
+    advancedPage.setVisible (currentPage == 1);
+    simpleButton.setToggleState (currentPage == 0, juce::dontSendNotification);
+    advancedButton.setToggleState (currentPage == 1, juce::dontSendNotification);
+    refresh();
+}
+
+void NimbraEditor::refresh()
+{
+    presetNameButton.setButtonText (processorRef.presetName.get());
+    simplePage.refresh();
+    advancedPage.refresh();
+    backdrop.repaint();
+}
+
+void NimbraEditor::showHoverText (const juce::String& text)
+{
+    hoverText = text;
+    backdrop.repaint (helpArea);
+}
+
+void NimbraEditor::showManual (bool open)
+{
+    if (! open)
+    {
+        manual.reset();
+        manualButton.setToggleState (false, juce::dontSendNotification);
+        return;
+    }
+
+    using namespace zr::nb::ui::palette;
+    auto viewer = zr::manual::makeEmbedded ({ background, panel, text, dim, coral, outline });
+
+    // The viewer calls this from inside its own click or key handling: it must outlive the call.
+    viewer->onClose = [safeThis = juce::Component::SafePointer<NimbraEditor> (this)]
+    {
+        juce::MessageManager::callAsync ([safeThis]
+        {
+            if (safeThis != nullptr)
+                safeThis->showManual (false);
+        });
+    };
+
+    addAndMakeVisible (*viewer);
+    viewer->setBounds (getLocalBounds());
+    viewer->grabKeyboardFocus();
+    manual = std::move (viewer);
+    manualButton.setToggleState (true, juce::dontSendNotification);
+}
+
+void NimbraEditor::stepPreset (int step)
+{
+    const int target = neighbourPreset (processorRef.getCurrentProgram(), static_cast<int> (processorRef.presets.size()), step);
+    if (target >= 0)
+        processorRef.loadPreset (target);
+}
+
+void NimbraEditor::showPresetMenu()
+{
+    // The answer comes later, when this editor may have gone.
+    const juce::Component::SafePointer<NimbraEditor> safeThis (this);
+    auto loadChoice = [safeThis] (int result)
+    {
+        if (safeThis != nullptr && result > 0)
+            safeThis->processorRef.loadPreset (result - 1);
+    };
+
+    auto menu = zr::nb::ui::buildPresetMenu (processorRef.presets, processorRef.getCurrentProgram());
+    zr::nb::ui::showPresetMenuAsync (std::move (menu), presetNameButton, std::move (loadChoice));
+}
+
+void NimbraEditor::savePreset()
+{
+    const juce::Component::SafePointer<NimbraEditor> safeThis (this);
+    auto saveAs = [safeThis] (const juce::String& name)
+    {
+        if (safeThis == nullptr)
+            return;
+
+        auto& processor = safeThis->processorRef;
+        if (! processor.saveUserPreset (name))
+            zr::nb::ui::showSaveFailedAlert (*safeThis, processor.getPresetFolder());
+    };
+
+    zr::nb::ui::showSavePresetDialog (*this, processorRef.presetName.get(), std::move (saveAs));
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "AdvancedPage.h"
+#include "HoverTextSink.h"
+#include "LookAndFeelNb.h"
+#include "ManualView.h"
+#include "NimbraProcessor.h"
+#include "SimplePage.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+/** The plug-in's window: a design surface of 1240 by 780 units, scaled uniformly to the window,
+    with the pages, the top bar, the meters and the help bar, and the manual laid over it all.
+
+    Hover texts of the controls inside reach this editor's help bar through HoverTextSink, so two
+    editors of two instances each show their own. */
+class NimbraEditor final : public juce::AudioProcessorEditor,
+                           public juce::Timer,
+                           public zr::nb::ui::HoverTextSink
+{
+public:
+    static constexpr int designWidth = 1240;
+    static constexpr int designHeight = 780;
+
+    explicit NimbraEditor (NimbraProcessor&);
+    ~NimbraEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    /** Shows the Simple page (0) or the Advanced page (1); other values are clamped. */
+    void setPage (int page);
+    /** Puts the preset name on its button, repaints both pages and the whole surface. */
+    void refresh();
+    /** Opens the manual over the whole window, or closes it at once. */
+    void showManual (bool open);
+
+    void showHoverText (const juce::String& text) override;
+
+    /** The design surface: it paints through onPaint and holds every child but the manual. */
+    struct Backdrop final : public juce::Component
+    {
+        ~Backdrop() override { onPaint = nullptr; }
+        void paint (juce::Graphics& g) override
+        {
+            if (onPaint)
+                onPaint (g);
+        }
+
+        std::function<void (juce::Graphics&)> onPaint;
+    };
+
+    int getCurrentPage() const noexcept { return currentPage; }
+    zr::manual::ManualView* getManual() const noexcept { return manual.get(); }
+    const juce::String& getHoverText() const noexcept { return hoverText; }
+    Backdrop& getBackdrop() noexcept { return backdrop; }
+
+private:
+    void stepPreset (int step);
+    void showPresetMenu();
+    void savePreset();
+    void paintBackdrop (juce::Graphics& g);
+    void drawMeter (juce::Graphics& g, float x, const juce::String& label, float level);
+    void startSnapshotMode();
+    void writeSnapshot (const juce::String& path, bool manualFlag);
+
+    NimbraProcessor& processorRef;
+    zr::nb::ui::LookAndFeelNb lookAndFeel; // before every component, so it outlives them all
+    Backdrop backdrop;
+    zr::nb::ui::SimplePage simplePage;
+    zr::nb::ui::AdvancedPage advancedPage;
+    juce::TextButton prevButton { "<" };
+    juce::TextButton nextButton { ">" };
+    juce::TextButton presetNameButton;
+    juce::TextButton saveButton { "Save" };
+    juce::TextButton simpleButton { "Simple" };
+    juce::TextButton advancedButton { "Advanced" };
+    juce::TextButton manualButton { "Manual" };
+    std::unique_ptr<zr::manual::ManualView> manual;
+    juce::String hoverText;
+    juce::Rectangle<int> helpArea;
+    int currentPage = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NimbraEditor)
+};
