@@ -33,21 +33,22 @@ attempts=3
 # is units 0-60, the pages lie below it, the flock view at (14, 70, 840, 532), the cloud panel at
 # (866, 70, 360, 670), the small knobs' panel at (14, 612, 840, 128), and the Advanced panels,
 # 294 x 329 each, in two rows of four from (14, 70) with 12 between them. With the manual open the
-# snapshot is the whole window (1054 x 663) at twice its size.
+# snapshot is the whole window (1054 x 663) at twice its size. The panel areas keep a narrow margin of
+# background, clear of the neighbouring panels and of the line under the top bar.
 pictures=(
     "topbar|First Nimbra|0|0|0 0 2480 122|1600 79"
     "manual|First Nimbra|0|1|all|1600 1006"
     "simple|First Nimbra|0|0|all|1600 1006"
     "flock|Starling Cloud|0|0|28 140 1680 1064|1600 1013"
     "flock-octaves|Octave Shower|0|0|28 140 1680 1064|1600 1013"
-    "cloud|Choir Rising|0|0|1692 100 800 1420|769 1365"
-    "smallknobs|Octave Shower|0|0|18 1214 1700 276|1600 259"
+    "cloud|Choir Rising|0|0|1710 126 770 1367|769 1365"
+    "smallknobs|Octave Shower|0|0|16 1214 1704 276|1600 259"
     "tapescatter|Tape Scatter|0|0|all|1600 1006"
     "advanced|First Nimbra|1|0|all|1600 1006"
-    "adv-grains-time|Sixteenth Stutter|1|0|22 134 1212 670|1245 686"
-    "adv-pitch-env|Glass Halo|1|0|1246 134 1212 670|1240 687"
-    "adv-tone-lfo1|Breathing Cloud|1|0|22 816 1212 670|1240 686"
-    "adv-lfo2-effects|Breathing Cloud|1|0|1246 816 1212 670|1245 687"
+    "adv-grains-time|Sixteenth Stutter|1|0|20 134 1216 670|1245 686"
+    "adv-pitch-env|Glass Halo|1|0|1247 134 1211 670|1240 686"
+    "adv-tone-lfo1|Breathing Cloud|1|0|21 816 1214 670|1245 687"
+    "adv-lfo2-effects|Breathing Cloud|1|0|1248 816 1209 670|1240 687"
 )
 
 work="$(mktemp -d)"
@@ -207,6 +208,10 @@ write_jpeg() {
     local crop=() x y w h width height
     if [ "$2" != all ]; then
         read -r x y w h <<<"$2"
+        # An area past the picture's edge would be cut short and then stretched out of proportion.
+        identify -format "%w %h" "$1" | awk -v x="$x" -v y="$y" -v w="$w" -v h="$h" \
+            '{ exit !(x >= 0 && y >= 0 && x + w <= $1 && y + h <= $2) }' \
+            || fail "the area $2 does not lie within the editor's picture $1"
         crop=(-crop "${w}x${h}+${x}+${y}" +repage)
     fi
     read -r width height <<<"$3"

@@ -3,6 +3,7 @@
 #include "ManualTestSupport.h"
 
 #include <cstring>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace zm = zr::manual;
@@ -25,6 +26,30 @@ juce::String symbolFor (const juce::String& fileName)
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
 }
 
+// The manual's pictures in the order of the embedded lists, with their sizes in pixels.
+struct Picture
+{
+    const char* fileName;
+    int width;
+    int height;
+};
+
+const Picture manualPictures[] = {
+    { "adv-grains-time.jpg", 1245, 686 },
+    { "adv-lfo2-effects.jpg", 1240, 687 },
+    { "adv-pitch-env.jpg", 1240, 686 },
+    { "adv-tone-lfo1.jpg", 1245, 687 },
+    { "advanced.jpg", 1600, 1006 },
+    { "cloud.jpg", 769, 1365 },
+    { "flock-octaves.jpg", 1600, 1013 },
+    { "flock.jpg", 1600, 1013 },
+    { "manual.jpg", 1600, 1006 },
+    { "simple.jpg", 1600, 1006 },
+    { "smallknobs.jpg", 1600, 259 },
+    { "tapescatter.jpg", 1600, 1006 },
+    { "topbar.jpg", 1600, 79 },
+};
+
 const zm::EmbeddedPictures& picturesOf (const zm::ManualView& view)
 {
     auto* pictures = view.getPage().getImageProvider().target<zm::EmbeddedPictures>();
@@ -43,7 +68,7 @@ TEST (EmbeddedResources, SymbolNamesHashAsTheLookupExpects)
 
 TEST (EmbeddedResources, ListsStartWithTheTwoTextsThenPicturesInNameOrder)
 {
-    ASSERT_GE (zm::resourceCount, 2);
+    ASSERT_EQ (zm::resourceCount, 2 + (int) std::size (manualPictures));
     EXPECT_STREQ (zm::resourceSymbolNames[0], "en_md");
     EXPECT_STREQ (zm::resourceSymbolNames[1], "es_md");
     EXPECT_STREQ (zm::resourceFileNames[0], "en.md");
@@ -56,8 +81,12 @@ TEST (EmbeddedResources, ListsStartWithTheTwoTextsThenPicturesInNameOrder)
 
         if (i >= 2)
         {
-            EXPECT_TRUE (fileName.endsWith (".jpg")) << fileName;
-            EXPECT_LT (std::strcmp (zm::resourceFileNames[i - 1], zm::resourceFileNames[i]), 0) << fileName;
+            EXPECT_EQ (fileName, manualPictures[i - 2].fileName);
+
+            if (i >= 3)
+            {
+                EXPECT_LT (std::strcmp (zm::resourceFileNames[i - 1], zm::resourceFileNames[i]), 0) << fileName;
+            }
         }
     }
 }
@@ -116,11 +145,43 @@ TEST (EmbeddedResources, TopBarPictureDecodesWhenEmbedded)
     int size = 0;
     const auto* data = zm::embeddedResource ("topbar_jpg", size);
 
-    if (data == nullptr)
-        GTEST_SKIP() << "the pictures are not embedded in this build";
+    ASSERT_NE (data, nullptr);
 
     const auto image = juce::ImageCache::getFromMemory (data, size);
     EXPECT_TRUE (image.isValid());
+}
+
+TEST (EmbeddedResources, EveryPictureDecodesAtItsSizeAndShowsInBothLanguages)
+{
+    zm::PictureCache cache;
+    std::set<juce::String> expected;
+
+    for (const auto& picture : manualPictures)
+    {
+        const auto image = zm::loadImage (cache, picture.fileName);
+        ASSERT_TRUE (image.isValid()) << picture.fileName;
+        EXPECT_EQ (image.getWidth(), picture.width) << picture.fileName;
+        EXPECT_EQ (image.getHeight(), picture.height) << picture.fileName;
+        expected.insert (picture.fileName);
+    }
+
+    auto view = zm::makeEmbedded (zr::manual::test::editorTheme());
+    view->setSize (1240, 780);
+
+    for (const auto* language : { "en", "es" })
+    {
+        view->setLanguage (language);
+        const auto& page = view->getPage();
+        const auto contentWidth = zm::Page::contentWidthFor ((float) page.getWidth());
+        std::set<juce::String> shown;
+
+        // A picture the page cannot show takes no room at all.
+        for (const auto& block : page.blocks)
+            if (block.kind == zm::BlockKind::image && page.blockHeight (block, contentWidth) > 0.0f)
+                shown.insert (block.image);
+
+        EXPECT_EQ (shown, expected) << language;
+    }
 }
 
 TEST (PictureCache, KeepsEveryAnswerIncludingMisses)
@@ -143,9 +204,6 @@ TEST (PictureCache, KeepsEveryAnswerIncludingMisses)
 
 TEST (PictureCache, DecodesAPictureOnceAndHandsOutTheSameImage)
 {
-    if (zm::findResource ("topbar.jpg").data == nullptr)
-        GTEST_SKIP() << "the pictures are not embedded in this build";
-
     zm::PictureCache cache;
     const auto first = zm::loadImage (cache, "topbar.jpg");
     ASSERT_TRUE (first.isValid());
