@@ -69,6 +69,7 @@ juce::Array<juce::RangedAudioParameter*> fillInDefaults (juce::ValueTree& state,
 
 void NimbraProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock noPresetHalfLoaded (programLock);
     auto state = apvts.copyState();
     state.setProperty (presetNameKey, presetName.get(), nullptr);
     state.setProperty (programKey, currentProgram.load(), nullptr);
@@ -89,6 +90,10 @@ void NimbraProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto state = juce::ValueTree::fromXml (*xml);
     if (! state.isValid() || ! state.hasType (apvts.state.getType()))
         return;
+
+    // A program change still waiting would load its preset over the restored values.
+    const juce::ScopedLock restoring (programLock);
+    pendingProgram.take();
 
     presetName.set (state.getProperty (presetNameKey, "Init").toString());
     currentProgram = storedProgram (state.getProperty (programKey, 0));
