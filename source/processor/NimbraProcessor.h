@@ -87,6 +87,8 @@ private:
     void applyPreset (int index);
     /** Loads the program that the host asked for away from the message thread. */
     void loadWaitingProgram();
+    /** Returns once a program change still waiting has been loaded, on the message thread. */
+    void finishWaitingProgram();
     /** Brings the host's program parameter in line with the current program, when it can show it. */
     void reportProgramToHost();
 
@@ -106,7 +108,9 @@ public:
 
 private:
     // A preset load and a state restore never interleave, so a restore never ends under a preset.
+    // A load tells the host of each value as it goes, so a host's thread waits for it only so long.
     juce::CriticalSection programLock;
+    static constexpr int longestWaitForLoadMs = 500;
     // JUCE's VST3 wrapper fixes its program parameter's range to the programs listed at construction.
     int programsTheHostKnows = 1;
     // Declared late so it stops before the members its loads touch go.

@@ -38,6 +38,21 @@ void NimbraProcessor::loadWaitingProgram()
         applyPreset (index);
 }
 
+void NimbraProcessor::finishWaitingProgram()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        loadWaitingProgram();
+        return;
+    }
+
+    // Elsewhere the message thread's timer loads it within one check; a stalled message thread only
+    // delays the caller, never holds it.
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) longestWaitForLoadMs;
+    while (pendingProgram.peek() != PendingProgram::none && juce::Time::getMillisecondCounter() < giveUpAt)
+        juce::Thread::sleep (1);
+}
+
 void NimbraProcessor::reportProgramToHost()
 {
     // JUCE's wrapper then sets its program parameter and asks the host to read every value again.

@@ -1,5 +1,6 @@
 // The state block the host keeps with its project, and the editor's refresh after it changes.
 
+#include "BoundedLock.h"
 #include "NimbraProcessor.h"
 
 #include <algorithm>
@@ -69,7 +70,9 @@ juce::Array<juce::RangedAudioParameter*> fillInDefaults (juce::ValueTree& state,
 
 void NimbraProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::ScopedLock noPresetHalfLoaded (programLock);
+    // A host that saves straight after changing the program saves, and sees, that program's values.
+    finishWaitingProgram();
+    const BoundedLock noPresetHalfLoaded (programLock, longestWaitForLoadMs);
     auto state = apvts.copyState();
     state.setProperty (presetNameKey, presetName.get(), nullptr);
     state.setProperty (programKey, currentProgram.load(), nullptr);
@@ -92,7 +95,7 @@ void NimbraProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     // A program change still waiting would load its preset over the restored values.
-    const juce::ScopedLock restoring (programLock);
+    const BoundedLock restoring (programLock, longestWaitForLoadMs);
     pendingProgram.take();
 
     presetName.set (state.getProperty (presetNameKey, "Init").toString());

@@ -333,11 +333,12 @@ TEST_F (HostedNimbra, OffersOneProgramPerPresetAndLoadsTheChosenOne)
 
     set ("voices", 100.0f);
     plugin->setCurrentProgram (4);
-    ASSERT_TRUE (turnMessageLoopUntil ([this] { return hostSees ("size", 300.0f); }));
-    EXPECT_EQ (plugin->getCurrentProgram(), 4);
 
+    // A host that saves straight after the change saves the program's values, and sees them itself.
     const auto state = pluginState();
     ASSERT_NE (state, nullptr);
+    EXPECT_TRUE (hostSees ("size", 300.0f));
+    EXPECT_EQ (plugin->getCurrentProgram(), 4);
     EXPECT_EQ (state->getStringAttribute ("presetName"), "Choir Rising");
     EXPECT_EQ (state->getIntAttribute ("program"), 4);
     EXPECT_NEAR (savedValue (*state, "size"), 300.0, 1.0e-3);

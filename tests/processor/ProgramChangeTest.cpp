@@ -72,6 +72,15 @@ TEST_F (ProgramChange, AwayFromTheMessageThreadItWaitsForItWithoutAllocating)
     turnMessageLoopAWhile();
     EXPECT_EQ (processor.presetName.get(), "Held Chord");
     EXPECT_EQ (refreshes, 2);
+
+    // A state saved before the message thread turns holds the program asked for.
+    setProgramAwayFromTheMessageThread (7);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto state = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("presetName"), "Stretch Ten Times");
+    EXPECT_FLOAT_EQ (harness.get ("size"), 400.0f);
 }
 
 TEST_F (ProgramChange, ARestoreOrAnEditorChoiceOverridesAProgramChangeStillWaiting)
