@@ -36,7 +36,9 @@ target_compile_definitions(Nimbra PUBLIC
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
+    # A VST3 host delivers MIDI controllers only through this mapping (JUCE's default), which lists
+    # 2,080 controller parameters after ours, the bypass and the program.
+    JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=1
     JUCE_USE_FLAC=1
     JUCE_USE_OGGVORBIS=1
     JUCE_JACK=1

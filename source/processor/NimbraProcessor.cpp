@@ -36,6 +36,7 @@ NimbraProcessor::NimbraProcessor()
 
     loadFactoryPresets();
     scanUserPresets();
+    programsTheHostKnows = getNumPrograms();
 
     demoInput = loadDemoInput (juce::SystemStats::getEnvironmentVariable ("NIMBRA_DEMO_INPUT", {}));
 }

@@ -2,6 +2,7 @@
 
 #include "GrainEngine.h"
 #include "LockedString.h"
+#include "PendingProgram.h"
 #include "PresetEntry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -51,6 +52,7 @@ public:
     void changeProgramName (int, const juce::String&) override {}
 
     // ---- presets, on the message thread
+    /** Loads the preset and tells the host of every value; supersedes a program change still waiting. */
     void loadPreset (int index);
     /** False, with nothing changed, when the name gives no file or the file cannot be written. */
     bool saveUserPreset (const juce::String& name);
@@ -90,6 +92,14 @@ private:
     void runEngine (float* left, float* right, int offset, int n, MidiEvents& events, const nimbra::Transport& transport) noexcept;
     void handleMidi (const juce::MidiMessage& message) noexcept;
     void notifyUi (std::function<void()>& callback);
+    /** Sets every preset parameter from the preset and tells the host; call with `programLock` held. */
+    void applyPreset (int index);
+    /** Loads the program that the host asked for away from the message thread. */
+    void loadWaitingProgram();
+    /** Returns once a program change still waiting has been loaded, on the message thread. */
+    void finishWaitingProgram();
+    /** Brings the host's program parameter in line with the current program, when it can show it. */
+    void reportProgramToHost();
 
     std::vector<std::atomic<float>*> rawParams; // in table order
     std::vector<float> blockValues;             // this block's plain values, in table order
@@ -107,6 +117,15 @@ public:
     std::atomic<int> currentProgram { 0 };   // may lie outside the list after a state restore
 
 private:
+    // A preset load and a state restore never interleave, so a restore never ends under a preset.
+    // A load tells the host of each value as it goes, so a host's thread waits for it only so long.
+    juce::CriticalSection programLock;
+    static constexpr int longestWaitForLoadMs = 500;
+    // JUCE's VST3 wrapper fixes its program parameter's range to the programs listed at construction.
+    int programsTheHostKnows = 1;
+    // Declared late so it stops before the members its loads touch go.
+    PendingProgram pendingProgram { [this] { loadWaitingProgram(); } };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NimbraProcessor)
     // Last member, so a queued editor refresh sees the processor gone before anything else goes.
     JUCE_DECLARE_WEAK_REFERENCEABLE (NimbraProcessor)

@@ -38,6 +38,13 @@ void NimbraProcessor::scanUserPresets()
 
 void NimbraProcessor::loadPreset (int index)
 {
+    const juce::ScopedLock loading (programLock);
+    pendingProgram.take(); // this choice is newer than any program change still waiting
+    applyPreset (index);
+}
+
+void NimbraProcessor::applyPreset (int index)
+{
     if (! juce::isPositiveAndBelow (index, (int) presets.size()))
         return;
 
@@ -59,6 +66,7 @@ void NimbraProcessor::loadPreset (int index)
     }
 
     presetName.set (preset.name);
+    reportProgramToHost();
     notifyUi (onPresetChanged);
 }
 
@@ -87,6 +95,7 @@ bool NimbraProcessor::saveUserPreset (const juce::String& name)
         currentProgram = (int) std::distance (presets.begin(), saved);
 
     presetName.set (name);
+    reportProgramToHost();
     notifyUi (onPresetChanged);
     return true;
 }

@@ -4,6 +4,15 @@
 
 namespace
 {
+/** A whole-number parameter that says so: JUCE's VST3 wrapper gives a step count only to parameters
+    that report themselves discrete, and hosts then draw the steps instead of a continuous control. */
+class DiscreteIntParameter final : public juce::AudioParameterInt
+{
+public:
+    using juce::AudioParameterInt::AudioParameterInt;
+    bool isDiscrete() const override { return true; }
+};
+
 std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamSpec& definition)
 {
     const juce::ParameterID id { definition.id, 1 };
@@ -23,8 +32,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamSpec& defi
     {
         const auto attributes = juce::AudioParameterIntAttributes().withStringFromValueFunction (
             [row] (int value, int) { return formatParamValue (*row, (float) value); });
-        return std::make_unique<juce::AudioParameterInt> (id, definition.name, (int) definition.min, (int) definition.max,
-                                                          (int) definition.defaultValue, attributes);
+        return std::make_unique<DiscreteIntParameter> (id, definition.name, (int) definition.min, (int) definition.max,
+                                                       (int) definition.defaultValue, attributes);
     }
 
     const auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (

@@ -11,14 +11,54 @@ int NimbraProcessor::getNumPrograms()
 
 int NimbraProcessor::getCurrentProgram()
 {
+    // A program change still waiting for the message thread is the host's latest word.
+    const int waiting = pendingProgram.peek();
+    const int program = waiting != PendingProgram::none ? waiting : currentProgram.load();
+
     // A restored state may hold any index; the host and the editor only ever see one in the list.
-    const int program = currentProgram;
     return program >= 0 && program < getNumPrograms() ? program : 0;
 }
 
 void NimbraProcessor::setCurrentProgram (int index)
 {
-    loadPreset (index);
+    // A load touches strings and tells the host of every parameter, so it never runs on the audio
+    // thread; and only on the message thread does JUCE's wrapper pass the values on as edits the
+    // host takes. Anywhere else the load waits for the message thread.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        loadPreset (index);
+    else
+        pendingProgram.request (index);
+}
+
+void NimbraProcessor::loadWaitingProgram()
+{
+    const juce::ScopedLock loading (programLock);
+    const int index = pendingProgram.take();
+    if (index != PendingProgram::none)
+        applyPreset (index);
+}
+
+void NimbraProcessor::finishWaitingProgram()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        loadWaitingProgram();
+        return;
+    }
+
+    // Elsewhere the message thread's timer loads it within one check; a stalled message thread only
+    // delays the caller, never holds it.
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) longestWaitForLoadMs;
+    while (pendingProgram.peek() != PendingProgram::none && juce::Time::getMillisecondCounter() < giveUpAt)
+        juce::Thread::sleep (1);
+}
+
+void NimbraProcessor::reportProgramToHost()
+{
+    // JUCE's wrapper then sets its program parameter and asks the host to read every value again.
+    // A program beyond the range the host was given would come back to us as the last one it knows.
+    if (juce::isPositiveAndBelow (currentProgram.load(), programsTheHostKnows))
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 const juce::String NimbraProcessor::getProgramName (int index)

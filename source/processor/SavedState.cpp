@@ -1,5 +1,6 @@
 // The state block the host keeps with its project, and the editor's refresh after it changes.
 
+#include "BoundedLock.h"
 #include "NimbraProcessor.h"
 #include "RestoredState.h"
 
@@ -11,6 +12,9 @@ const juce::Identifier programKey { "program" };
 
 void NimbraProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // A host that saves straight after changing the program saves, and sees, that program's values.
+    finishWaitingProgram();
+    const BoundedLock noPresetHalfLoaded (programLock, longestWaitForLoadMs);
     auto state = apvts.copyState();
     state.setProperty (presetNameKey, presetName.get(), nullptr);
     state.setProperty (programKey, currentProgram.load(), nullptr);
@@ -25,6 +29,10 @@ void NimbraProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto restored = restoredState (data, sizeInBytes, apvts.state.getType(), getParameters());
     if (! restored)
         return;
+
+    // A program change still waiting would load its preset over the restored values.
+    const BoundedLock restoring (programLock, longestWaitForLoadMs);
+    pendingProgram.take();
 
     presetName.set (restored->presetName);
     currentProgram = restored->program;

@@ -1,14 +1,18 @@
 // Loads the built Nimbra.vst3 through JUCE's VST3 host, as a DAW would, and drives it only through
 // the host interface: parameters, audio, MIDI, bypass and the saved state.
 
+#include "MessagePump.h"
 #include "ParamSpecs.h"
 #include "ParamValueText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -19,6 +23,40 @@ juce::String bundlePath()
 {
     return juce::SystemStats::getEnvironmentVariable ("NIMBRA_VST3", {});
 }
+
+juce::NormalisableRange<float> rangeOf (const ParamSpec& definition)
+{
+    return { definition.min, definition.max, 0.0f, definition.skew };
+}
+
+/** Calls processBlock from a thread of its own, as a host's audio callback does, while it exists. */
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& pluginToRun) : plugin (pluginToRun) {}
+    ~AudioThread()
+    {
+        running = false;
+        worker.join();
+    }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        while (running)
+        {
+            buffer.clear();
+            plugin.processBlock (buffer, midi);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::atomic<bool> running { true };
+    std::thread worker { [this] { run(); } };
+};
 
 class HostedNimbra : public testing::Test
 {
@@ -54,9 +92,56 @@ protected:
     /** Sets a parameter from its plain value, through the host's normalised value. */
     void set (const char* id, float plainValue)
     {
-        const auto& definition = paramSpecs()[(size_t) paramIndex (id)];
-        const juce::NormalisableRange<float> range (definition.min, definition.max, 0.0f, definition.skew);
-        parameter (id).setValueNotifyingHost (range.convertTo0to1 (plainValue));
+        parameter (id).setValueNotifyingHost (rangeOf (paramSpecs()[(size_t) paramIndex (id)]).convertTo0to1 (plainValue));
+    }
+
+    /** Whether the host's own view of a parameter holds the plain value. */
+    bool hostSees (const char* id, float plainValue)
+    {
+        const auto expected = rangeOf (paramSpecs()[(size_t) paramIndex (id)]).convertTo0to1 (plainValue);
+        return std::abs (parameter (id).getValue() - expected) < 1.0e-4f;
+    }
+
+    /** The program parameter that JUCE's wrapper adds after the table and the bypass. */
+    juce::AudioProcessorParameter& programParameter()
+    {
+        auto* program = plugin->getParameters()[(int) paramSpecs().size() + 1];
+        EXPECT_EQ (program->getName (100), "Program");
+        return *program;
+    }
+
+    void moveProgramTo (int program)
+    {
+        programParameter().setValueNotifyingHost ((float) program / (float) (plugin->getNumPrograms() - 1));
+    }
+
+    /** The processor's own state block, unwrapped from the host's: what the plug-in really holds. */
+    std::unique_ptr<juce::XmlElement> pluginState()
+    {
+        juce::MemoryBlock hostState;
+        plugin->getStateInformation (hostState);
+        const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        if (hostXml == nullptr || hostXml->getChildByName ("IComponent") == nullptr)
+            return {};
+        juce::MemoryBlock component;
+        if (! component.fromBase64Encoding (hostXml->getChildByName ("IComponent")->getAllSubText()))
+            return {};
+        return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    }
+
+    /** A fresh instance under an empty home, so that only the factory presets are listed. */
+    void reopenWithFactoryPresetsOnly()
+    {
+        const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("nimbra_host_home_" + juce::Uuid().toString());
+        ASSERT_TRUE (home.createDirectory());
+        const auto savedHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        unsetenv ("XDG_CONFIG_HOME");
+        TearDown();
+        SetUp();
+        setenv ("HOME", savedHome.toRawUTF8(), 1);
+        home.deleteRecursively();
     }
 
     /** One block of a steady input; returns the largest output magnitude. */
@@ -109,12 +194,11 @@ TEST_F (HostedNimbra, DescribesItselfAsAnEffectWithMidiInput)
     EXPECT_NEAR (plugin->getTailLengthSeconds(), 20.0, 1.0e-6);
 }
 
-TEST_F (HostedNimbra, SeesTheTableParametersInOrderAndNothingElseButBypassAndProgram)
+TEST_F (HostedNimbra, SeesTheTableParametersInOrderThenBypassProgramAndTheControllers)
 {
     const auto& specs = paramSpecs();
     const auto& parameters = plugin->getParameters();
-    ASSERT_GE (parameters.size(), (int) specs.size());
-    EXPECT_LE (parameters.size(), (int) specs.size() + 2);
+    ASSERT_GE (parameters.size(), (int) specs.size() + 2);
 
     for (size_t i = 0; i < specs.size(); ++i)
     {
@@ -125,7 +209,7 @@ TEST_F (HostedNimbra, SeesTheTableParametersInOrderAndNothingElseButBypassAndPro
 
         juce::StringArray choices;
         choices.addTokens (definition.choices, "|", "");
-        const juce::NormalisableRange<float> range (definition.min, definition.max, 0.0f, definition.skew);
+        const auto range = rangeOf (definition);
         const auto expectedText = [&] (float plain)
         {
             return choices.isEmpty() ? formatParamValue (definition, plain) : choices[(int) plain];
@@ -135,16 +219,18 @@ TEST_F (HostedNimbra, SeesTheTableParametersInOrderAndNothingElseButBypassAndPro
         EXPECT_EQ (hosted.getCurrentValueAsText(), expectedText (definition.defaultValue));
         EXPECT_EQ (hosted.getText (0.0f, 100), expectedText (definition.min));
         EXPECT_EQ (hosted.getText (1.0f, 100), expectedText (definition.max));
-        if (! choices.isEmpty())
-            EXPECT_EQ (hosted.getNumSteps(), choices.size());
+        // Choices and the integer row are drawn as steps; everything else is continuous.
+        EXPECT_EQ (hosted.isDiscrete(), definition.steps > 0);
+        if (definition.steps > 0)
+            EXPECT_EQ (hosted.getNumSteps(), definition.steps);
     }
 
-    ASSERT_NE (plugin->getBypassParameter(), nullptr);
-    for (int i = (int) specs.size(); i < parameters.size(); ++i)
-    {
-        const auto name = parameters[i]->getName (100);
-        EXPECT_TRUE (parameters[i] == plugin->getBypassParameter() || name == "Program") << name;
-    }
+    // JUCE's wrapper adds the bypass and the program, then the controllers a host's MIDI reaches us by.
+    EXPECT_EQ (parameters[(int) specs.size()], plugin->getBypassParameter());
+    EXPECT_EQ (parameters[(int) specs.size() + 1]->getName (100), "Program");
+    EXPECT_EQ (parameters.size(), (int) specs.size() + 2 + 16 * 130);
+    for (int i = (int) specs.size() + 2; i < parameters.size(); ++i)
+        ASSERT_TRUE (parameters[i]->getName (100).startsWith ("MIDI CC ")) << i;
 }
 
 TEST_F (HostedNimbra, AutomationReachesTheSound)
@@ -172,6 +258,25 @@ TEST_F (HostedNimbra, InGateModeANoteLetsTheGrainsIn)
     midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
     processFor (400, 0.3f); // the last grains and the tone filters' tails die away
     EXPECT_LT (processFor (10, 0.3f), 1.0e-4f);
+}
+
+TEST_F (HostedNimbra, TheHostsControllersFreezeTheRecordingAndReleaseTheNotes)
+{
+    set ("midi_mode", 2.0f);
+    set ("mix", 1.0f);
+    set ("spray", 0.0f);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110), 0);
+    processFor (100, 0.3f); // the mix glides to fully wet while the grains play the recording
+
+    // The pedal holds the recording: the input falls silent, yet the grains still play what it held.
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 0);
+    processFor (200, 0.0f);
+    EXPECT_GT (processFor (10, 0.0f), 1.0e-3f);
+
+    // All Notes Off lets go of the note; in Gate mode no grain starts without one.
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 123, 0), 0);
+    processFor (400, 0.0f);
+    EXPECT_LT (processFor (10, 0.0f), 1.0e-4f);
 }
 
 TEST_F (HostedNimbra, BypassPassesTheInputThrough)
@@ -220,18 +325,7 @@ double savedValue (const juce::XmlElement& state, const char* id)
 
 TEST_F (HostedNimbra, OffersOneProgramPerPresetAndLoadsTheChosenOne)
 {
-    // A fresh instance under an empty home, so that only the factory presets are listed.
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("nimbra_host_home_" + juce::Uuid().toString());
-    ASSERT_TRUE (home.createDirectory());
-    const auto savedHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    unsetenv ("XDG_CONFIG_HOME");
-    TearDown();
-    SetUp();
-    setenv ("HOME", savedHome.toRawUTF8(), 1);
-    home.deleteRecursively();
-
+    reopenWithFactoryPresetsOnly();
     ASSERT_EQ (plugin->getNumPrograms(), 30);
     EXPECT_EQ (plugin->getProgramName (0), "First Nimbra");
     EXPECT_EQ (plugin->getProgramName (4), "Choir Rising");
@@ -239,27 +333,70 @@ TEST_F (HostedNimbra, OffersOneProgramPerPresetAndLoadsTheChosenOne)
 
     set ("voices", 100.0f);
     plugin->setCurrentProgram (4);
-    process (0.1f);
-    EXPECT_EQ (plugin->getCurrentProgram(), 4);
 
-    // The plug-in reports the preset's values from its own message thread, which this host does not
-    // run, so they are read back from the state that the host would store.
-    juce::MemoryBlock hostState;
-    plugin->getStateInformation (hostState);
-    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    ASSERT_NE (hostXml, nullptr);
-    ASSERT_NE (hostXml->getChildByName ("IComponent"), nullptr);
-    juce::MemoryBlock component;
-    ASSERT_TRUE (component.fromBase64Encoding (hostXml->getChildByName ("IComponent")->getAllSubText()));
-    const auto state = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    // A host that saves straight after the change saves the program's values, and sees them itself.
+    const auto state = pluginState();
     ASSERT_NE (state, nullptr);
-
+    EXPECT_TRUE (hostSees ("size", 300.0f));
+    EXPECT_EQ (plugin->getCurrentProgram(), 4);
     EXPECT_EQ (state->getStringAttribute ("presetName"), "Choir Rising");
     EXPECT_EQ (state->getIntAttribute ("program"), 4);
     EXPECT_NEAR (savedValue (*state, "size"), 300.0, 1.0e-3);
     EXPECT_NEAR (savedValue (*state, "shimmer"), 0.5, 1.0e-6);
     EXPECT_NEAR (savedValue (*state, "pitch"), 0.0, 1.0e-6);
     EXPECT_NEAR (savedValue (*state, "voices"), 100.0, 1.0e-6);
+}
+
+TEST_F (HostedNimbra, AProgramChangeWhileAudioRunsReachesTheHostAndASavedSessionKeepsTheUsersTweak)
+{
+    reopenWithFactoryPresetsOnly();
+    const auto hostHoldsChoirRisingWithMix = [this] (float mix)
+    {
+        return hostSees ("size", 300.0f) && hostSees ("feedback", 0.7f) && hostSees ("mix", mix);
+    };
+    const auto pluginHoldsChoirRisingWithMix = [this] (float mix)
+    {
+        const auto state = pluginState();
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (state->getIntAttribute ("program"), 4);
+        EXPECT_NEAR (savedValue (*state, "size"), 300.0, 1.0e-3);
+        EXPECT_NEAR (savedValue (*state, "feedback"), 0.7, 1.0e-6);
+        EXPECT_NEAR (savedValue (*state, "mix"), mix, 1.0e-6);
+    };
+
+    std::vector<float> hostView;
+    juce::MemoryBlock session;
+    {
+        AudioThread audio (*plugin);
+        moveProgramTo (4); // "Choir Rising"
+        EXPECT_TRUE (turnMessageLoopUntil ([&] { return hostHoldsChoirRisingWithMix (0.55f); }));
+        pluginHoldsChoirRisingWithMix (0.55f);
+
+        // The user turns Mix down and saves the session; the host keeps its own view beside it.
+        set ("mix", 0.0f);
+        turnMessageLoopAWhile();
+        for (auto* hosted : plugin->getParameters())
+            hostView.push_back (hosted->getValue());
+        plugin->getStateInformation (session);
+
+        // Reverting to the session straight after another program change gives the session back.
+        moveProgramTo (7);
+        plugin->setStateInformation (session.getData(), (int) session.getSize());
+        turnMessageLoopAWhile();
+        EXPECT_TRUE (hostHoldsChoirRisingWithMix (0.0f));
+        pluginHoldsChoirRisingWithMix (0.0f);
+    }
+
+    // Reopening: the host restores the state, then sets every parameter to the value it kept.
+    reopenWithFactoryPresetsOnly();
+    plugin->setStateInformation (session.getData(), (int) session.getSize());
+    const auto& parameters = plugin->getParameters();
+    for (int i = 0; i < (int) paramSpecs().size() + 2; ++i)
+        parameters[i]->setValueNotifyingHost (hostView[(size_t) i]);
+    process (0.0f);
+    turnMessageLoopAWhile();
+    EXPECT_TRUE (hostHoldsChoirRisingWithMix (0.0f));
+    pluginHoldsChoirRisingWithMix (0.0f);
 }
 } // namespace
 
