@@ -42,7 +42,7 @@ target_compile_definitions(Nimbra PUBLIC
     JUCE_JACK=1
     JUCE_LOG_ASSERTIONS=1)
 
-target_compile_options(Nimbra PUBLIC -Wno-dangling-pointer)
+target_compile_options(Nimbra PUBLIC $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
 
 # Each folder of embedded files becomes one resource library with its own lookup.
 function(nimbra_add_resources target namespace)

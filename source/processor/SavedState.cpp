@@ -82,6 +82,9 @@ void NimbraProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr)
         return;
 
+    // Hosts may restore from more than one thread at once: each restore lands whole, one at a time.
+    std::unique_lock<std::mutex> restoring (restoreLock);
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;
@@ -101,6 +104,8 @@ void NimbraProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (auto* parameter : returnedToDefault)
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
+    // The editor's refresh may run right here, on the message thread: never under the lock.
+    restoring.unlock();
     notifyUi (onPresetChanged);
 }
 
