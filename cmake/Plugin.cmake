@@ -20,6 +20,11 @@ juce_add_plugin(Nimbra
     VST3_CATEGORIES Fx Delay
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+# The sanitizer builds run test programs on the shared code; they build the formats only on request.
+if(NIMBRA_SANITIZE OR NIMBRA_SANITIZE_THREADS)
+    set_target_properties(Nimbra_VST3 Nimbra_Standalone PROPERTIES EXCLUDE_FROM_ALL ON)
+endif()
+
 file(GLOB NIMBRA_PLUGIN_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/source/processor/*.cpp"
     "${CMAKE_SOURCE_DIR}/source/ui/*.cpp"

@@ -18,13 +18,3 @@ nimbra_build() {
     cmake -S "$NIMBRA_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" --parallel "$NIMBRA_JOBS"
 }
-
-# Configures one tree and builds only some of its targets: nimbra_build_targets DIR "TARGET..." [cmake args...]
-nimbra_build_targets() {
-    local dir="$1"
-    local -a targets
-    read -r -a targets <<<"$2"
-    shift 2
-    cmake -S "$NIMBRA_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" --parallel "$NIMBRA_JOBS" --target "${targets[@]}"
-}

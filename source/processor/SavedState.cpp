@@ -83,7 +83,7 @@ void NimbraProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     // Hosts may restore from more than one thread at once: each restore lands whole, one at a time.
-    std::unique_lock<std::mutex> restoring (restoreLock);
+    std::unique_lock<std::mutex> restoreInProgress (restoreLock);
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
@@ -105,7 +105,7 @@ void NimbraProcessor::setStateInformation (const void* data, int sizeInBytes)
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
     // The editor's refresh may run right here, on the message thread: never under the lock.
-    restoring.unlock();
+    restoreInProgress.unlock();
     notifyUi (onPresetChanged);
 }
 

@@ -119,7 +119,7 @@ TEST_F (ProcessorThreads, ConcurrentRestoresEachLandWhole)
         const AudioThread audio (processor);
         const auto restoreOften = [&] (const HostState& state)
         {
-            return std::thread ([&]
+            return std::thread ([this, &state, &hostsRunning]
             {
                 for (int i = 0; i < restoresPerHost; ++i)
                     state.restoreInto (processor);
