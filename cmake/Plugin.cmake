@@ -20,6 +20,11 @@ juce_add_plugin(Nimbra
     VST3_CATEGORIES Fx Delay
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+# The sanitizer builds run test programs on the shared code; they build the formats only on request.
+if(NIMBRA_SANITIZE OR NIMBRA_SANITIZE_THREADS)
+    set_target_properties(Nimbra_VST3 Nimbra_Standalone PROPERTIES EXCLUDE_FROM_ALL ON)
+endif()
+
 file(GLOB NIMBRA_PLUGIN_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/source/processor/*.cpp"
     "${CMAKE_SOURCE_DIR}/source/ui/*.cpp"
@@ -44,7 +49,7 @@ target_compile_definitions(Nimbra PUBLIC
     JUCE_JACK=1
     JUCE_LOG_ASSERTIONS=1)
 
-target_compile_options(Nimbra PUBLIC -Wno-dangling-pointer)
+target_compile_options(Nimbra PUBLIC $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
 
 # Each folder of embedded files becomes one resource library with its own lookup.
 function(nimbra_add_resources target namespace)

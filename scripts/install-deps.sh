@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkgconf ccache
+    # The thread-sanitizer build: clang and its sanitizer runtimes (only recommended by clang).
+    clang libclang-rt-14-dev
     juce-modules-source
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils fonts-dejavu-core

@@ -3,19 +3,20 @@
 #include "GrainEngine.h"
 #include "LockedString.h"
 #include "PendingProgram.h"
-#include "PresetEntry.h"
+#include "PresetList.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 /** The plug-in: binds the grain engine to the host's audio, MIDI, parameters and saved state.
 
     The editor holds a reference to it and reads the public members directly: the meters and CPU
     load as atomics, the engine's published values without a lock, the preset name under its lock,
-    and the preset list and program index on the message thread.
+    the program index as an atomic, and the preset list through `presets`.
 */
 class NimbraProcessor final : public juce::AudioProcessor
 {
@@ -51,7 +52,12 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
-    // ---- presets, on the message thread
+    // ---- presets: changed on the message thread, read from any thread
+    /** The preset list as it stands: a snapshot that stays whole, however long it is kept, while a
+        rescan publishes the next one. */
+    PresetList presets() const;
+    /** Replaces the whole list at once; readers keep the snapshot they hold. */
+    void publishPresets (std::vector<PresetEntry> entries);
     /** Loads the preset and tells the host of every value; supersedes a program change still waiting. */
     void loadPreset (int index);
     /** False, with nothing changed, when the name gives no file or the file cannot be written. */
@@ -112,8 +118,14 @@ private:
     bool prepared = false;
     juce::File presetFolder = userPresetFolder();
 
+    // Swapped whole and never changed in place, so hosts may read programs from any thread. The
+    // count beside it answers the program count and index without a lock, on the audio thread too.
+    PresetList presetList;
+    std::atomic<int> presetCount { 0 };
+
+    std::mutex restoreLock; // one state restore at a time, whichever threads the host restores from
+
 public:
-    std::vector<PresetEntry> presets;        // message thread only
     std::atomic<int> currentProgram { 0 };   // may lie outside the list after a state restore
 
 private:

@@ -20,20 +20,37 @@ void NimbraProcessor::setPresetFolder (const juce::File& folder)
     scanUserPresets();
 }
 
+PresetList NimbraProcessor::presets() const
+{
+    return PresetList::atomicLoad (presetList);
+}
+
+void NimbraProcessor::publishPresets (std::vector<PresetEntry> entries)
+{
+    const auto count = static_cast<int> (entries.size());
+    PresetList::atomicStore (presetList, PresetList (std::move (entries)));
+    presetCount = count;
+}
+
 void NimbraProcessor::loadFactoryPresets()
 {
+    const auto current = presets();
+    std::vector<PresetEntry> entries (current.begin(), current.end());
     for (auto& entry : readFactoryPresets())
-        presets.push_back (std::move (entry));
+        entries.push_back (std::move (entry));
+    publishPresets (std::move (entries));
 }
 
 void NimbraProcessor::scanUserPresets()
 {
-    presets.erase (std::remove_if (presets.begin(), presets.end(),
-                                   [] (const PresetEntry& entry) { return ! entry.factory; }),
-                   presets.end());
+    std::vector<PresetEntry> entries;
+    for (const auto& entry : presets())
+        if (entry.factory)
+            entries.push_back (entry);
 
     for (auto& entry : readUserPresets (presetFolder))
-        presets.push_back (std::move (entry));
+        entries.push_back (std::move (entry));
+    publishPresets (std::move (entries));
 }
 
 void NimbraProcessor::loadPreset (int index)
@@ -45,11 +62,12 @@ void NimbraProcessor::loadPreset (int index)
 
 void NimbraProcessor::applyPreset (int index)
 {
-    if (! juce::isPositiveAndBelow (index, (int) presets.size()))
+    const auto list = presets();
+    if (! juce::isPositiveAndBelow (index, (int) list.size()))
         return;
 
     currentProgram = index;
-    const auto& preset = presets[(size_t) index];
+    const auto& preset = list[(size_t) index];
 
     // Every preset parameter is set, listed or not, so a preset never inherits the previous one's values.
     for (const auto& definition : paramSpecs())
@@ -88,11 +106,12 @@ bool NimbraProcessor::saveUserPreset (const juce::String& name)
 
     scanUserPresets();
 
-    const auto saved = std::find_if (presets.begin(), presets.end(), [&file] (const PresetEntry& entry) {
+    const auto list = presets();
+    const auto saved = std::find_if (list.begin(), list.end(), [&file] (const PresetEntry& entry) {
         return ! entry.factory && entry.file == file;
     });
-    if (saved != presets.end())
-        currentProgram = (int) std::distance (presets.begin(), saved);
+    if (saved != list.end())
+        currentProgram = (int) std::distance (list.begin(), saved);
 
     presetName.set (name);
     reportProgramToHost();

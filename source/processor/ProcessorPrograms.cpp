@@ -6,7 +6,7 @@
 
 int NimbraProcessor::getNumPrograms()
 {
-    return std::max (1, static_cast<int> (presets.size()));
+    return std::max (1, presetCount.load());
 }
 
 int NimbraProcessor::getCurrentProgram()
@@ -63,7 +63,8 @@ void NimbraProcessor::reportProgramToHost()
 
 const juce::String NimbraProcessor::getProgramName (int index)
 {
-    if (index >= 0 && index < static_cast<int> (presets.size()))
-        return presets[static_cast<size_t> (index)].name;
+    const auto list = presets();
+    if (index >= 0 && index < static_cast<int> (list.size()))
+        return list[static_cast<size_t> (index)].name;
     return "Init";
 }

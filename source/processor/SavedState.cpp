@@ -25,22 +25,29 @@ void NimbraProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void NimbraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // Hosts may restore from more than one thread at once: each restore lands whole, one at a time.
+    std::unique_lock<std::mutex> restoreInProgress (restoreLock);
+
     // Read by our own reader only: the block comes from outside and may be anything.
     auto restored = restoredState (data, sizeInBytes, apvts.state.getType(), getParameters());
     if (! restored)
         return;
 
-    // A program change still waiting would load its preset over the restored values.
-    const BoundedLock restoring (programLock, longestWaitForLoadMs);
-    pendingProgram.take();
+    {
+        // A program change still waiting would load its preset over the restored values.
+        const BoundedLock restoring (programLock, longestWaitForLoadMs);
+        pendingProgram.take();
 
-    presetName.set (restored->presetName);
-    currentProgram = restored->program;
-    apvts.replaceState (restored->tree);
+        presetName.set (restored->presetName);
+        currentProgram = restored->program;
+        apvts.replaceState (restored->tree);
 
-    for (auto* parameter : restored->returnedToDefault)
-        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        for (auto* parameter : restored->returnedToDefault)
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    }
 
+    // The editor's refresh may run right here, on the message thread: never under a lock.
+    restoreInProgress.unlock();
     notifyUi (onPresetChanged);
 }
 

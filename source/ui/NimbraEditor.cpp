@@ -157,7 +157,7 @@ void NimbraEditor::showManual (bool open)
 
 void NimbraEditor::stepPreset (int step)
 {
-    const int target = neighbourPreset (processorRef.getCurrentProgram(), static_cast<int> (processorRef.presets.size()), step);
+    const int target = neighbourPreset (processorRef.getCurrentProgram(), static_cast<int> (processorRef.presets().size()), step);
     if (target >= 0)
         processorRef.loadPreset (target);
 }
@@ -172,7 +172,7 @@ void NimbraEditor::showPresetMenu()
             safeThis->processorRef.loadPreset (result - 1);
     };
 
-    auto menu = zr::nb::ui::buildPresetMenu (processorRef.presets, processorRef.getCurrentProgram());
+    auto menu = zr::nb::ui::buildPresetMenu (processorRef.presets(), processorRef.getCurrentProgram());
     zr::nb::ui::showPresetMenuAsync (std::move (menu), presetNameButton, std::move (loadChoice));
 }
 

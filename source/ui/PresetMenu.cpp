@@ -1,3 +1,4 @@
+// The preset menu, one submenu per category, and its showing with the editor's look.
 #include "PresetMenu.h"
 
 #include "LookAndFeelNb.h"
@@ -7,7 +8,7 @@
 
 namespace zr::nb::ui
 {
-juce::PopupMenu buildPresetMenu (const std::vector<PresetEntry>& presets, int currentProgram)
+juce::PopupMenu buildPresetMenu (const PresetList& presets, int currentProgram)
 {
     juce::StringArray categoryOrder;
     std::map<juce::String, juce::PopupMenu> submenus;

@@ -162,7 +162,7 @@ TEST_F (EditorShell, TheManualCoversTheWindowAndClosesAtOnceOrThroughThePostedCa
 
 TEST_F (EditorShell, PreviousAndNextWrapAroundTheListAndStayInsideIt)
 {
-    const int n = static_cast<int> (processor.presets.size());
+    const int n = static_cast<int> (processor.presets().size());
     ASSERT_GT (n, 2);
 
     const struct
@@ -183,10 +183,10 @@ TEST_F (EditorShell, PreviousAndNextWrapAroundTheListAndStayInsideIt)
         processor.currentProgram = c.program;
         click (c.button);
         EXPECT_EQ (processor.getCurrentProgram(), c.loaded) << c.button << " from " << c.program;
-        EXPECT_EQ (presetNameButton().getButtonText(), processor.presets[(size_t) c.loaded].name);
+        EXPECT_EQ (presetNameButton().getButtonText(), processor.presets()[(size_t) c.loaded].name);
     }
 
-    processor.presets.clear();
+    processor.publishPresets ({});
     processor.presetName.set ("Kept");
     for (const char* text : { "<", ">" })
     {
@@ -200,7 +200,7 @@ TEST_F (EditorShell, ThePresetNameReachesItsButtonThroughTheRefreshOrTheTimer)
     EXPECT_EQ (presetNameButton().getButtonText(), "Init");
 
     processor.setCurrentProgram (4); // as a host would
-    EXPECT_EQ (presetNameButton().getButtonText(), processor.presets[4].name);
+    EXPECT_EQ (presetNameButton().getButtonText(), processor.presets()[4].name);
 
     processor.presetName.set ("Renamed quietly");
     editor->timerCallback();
@@ -270,8 +270,8 @@ TEST_F (EditorShell, ThePresetMenuLoadsTheChosenPresetUnlessTheEditorHasGone)
     auto& submenu = openFirstSubmenu();
     submenu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     deliverPendingMessages();
-    EXPECT_EQ (processor.presetName.get(), processor.presets[0].name);
-    EXPECT_EQ (presetNameButton().getButtonText(), processor.presets[0].name);
+    EXPECT_EQ (processor.presetName.get(), processor.presets()[0].name);
+    EXPECT_EQ (presetNameButton().getButtonText(), processor.presets()[0].name);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore) << "the menu is closed";
 
     processor.presetName.set ("Before");
@@ -322,7 +322,7 @@ TEST_F (EditorShell, SaveStoresTheNameAndAFailedSaveIsShown)
     const auto blocker = testHome.home.getChildFile ("blocker");
     ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
     processor.setPresetFolder (blocker.getChildFile ("Presets"));
-    const auto presetsBefore = processor.presets.size();
+    const auto presetsBefore = processor.presets().size();
 
     click ("Save");
     pressOnAlert (*frontAlert(), juce::KeyPress::returnKey);
@@ -330,7 +330,7 @@ TEST_F (EditorShell, SaveStoresTheNameAndAFailedSaveIsShown)
     auto* alert = dynamic_cast<zr::nb::ui::EditorAlert*> (frontAlert());
     ASSERT_NE (alert, nullptr) << "the failure is reported";
     EXPECT_EQ (alert->getMessage(), "The preset could not be saved.\n" + blocker.getChildFile ("Presets").getFullPathName());
-    EXPECT_EQ (processor.presets.size(), presetsBefore);
+    EXPECT_EQ (processor.presets().size(), presetsBefore);
     EXPECT_EQ (processor.presetName.get(), "Evening Haze");
     pressOnAlert (*alert, juce::KeyPress::returnKey);
     EXPECT_EQ (frontAlert(), nullptr);

@@ -38,8 +38,9 @@ protected:
 
     int indexOf (const juce::String& name) const
     {
-        for (size_t i = 0; i < processor.presets.size(); ++i)
-            if (processor.presets[i].name == name)
+        const auto presets = processor.presets();
+        for (size_t i = 0; i < presets.size(); ++i)
+            if (presets[i].name == name)
                 return (int) i;
         return -1;
     }
@@ -47,7 +48,7 @@ protected:
     juce::StringArray userNames() const
     {
         juce::StringArray names;
-        for (const auto& entry : processor.presets)
+        for (const auto& entry : processor.presets())
             if (! entry.factory)
                 names.add (entry.name);
         return names;
@@ -62,7 +63,8 @@ protected:
 
 TEST_F (PresetProcessor, StartsWithTheFactoryListAndNothingApplied)
 {
-    ASSERT_EQ (processor.presets.size(), 30u);
+    const auto presets = processor.presets();
+    ASSERT_EQ (presets.size(), 30u);
     EXPECT_EQ (processor.getNumPrograms(), 30);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (processor.presetName.get(), "Init");
@@ -71,7 +73,7 @@ TEST_F (PresetProcessor, StartsWithTheFactoryListAndNothingApplied)
         EXPECT_FLOAT_EQ (value (definition.id), definition.defaultValue) << definition.id;
 
     for (int i = 0; i < 30; ++i)
-        EXPECT_EQ (processor.getProgramName (i), processor.presets[(size_t) i].name);
+        EXPECT_EQ (processor.getProgramName (i), presets[(size_t) i].name);
     EXPECT_EQ (processor.getProgramName (-1), "Init");
     EXPECT_EQ (processor.getProgramName (30), "Init");
 }
@@ -82,17 +84,19 @@ TEST_F (PresetProcessor, UserFilesFollowTheFactoryPresetsInPathOrder)
     writeUserFile ("A.json", R"({ "name": "Ay" })");
     NimbraProcessor fresh;
 
-    ASSERT_EQ (fresh.presets.size(), 32u);
-    EXPECT_EQ (fresh.presets[29].name, "Gated Choir");
-    EXPECT_EQ (fresh.presets[30].name, "Ay");
-    EXPECT_EQ (fresh.presets[31].name, "Bee");
+    const auto presets = fresh.presets();
+    ASSERT_EQ (presets.size(), 32u);
+    EXPECT_EQ (presets[29].name, "Gated Choir");
+    EXPECT_EQ (presets[30].name, "Ay");
+    EXPECT_EQ (presets[31].name, "Bee");
 }
 
 TEST_F (PresetProcessor, EveryFactoryPresetSetsItsValuesResetsTheRestAndLeavesVoices)
 {
+    const auto presets = processor.presets();
     for (int i = 0; i < 30; ++i)
     {
-        const auto& preset = processor.presets[(size_t) i];
+        const auto& preset = presets[(size_t) i];
         SCOPED_TRACE (preset.name);
         setEverythingOffDefault();
         set ("voices", 12.0f);
@@ -172,7 +176,7 @@ TEST_F (PresetProcessor, IndicesOutsideTheListChangeNothing)
 
 TEST_F (PresetProcessor, AnEmptyListStillOffersOneProgram)
 {
-    processor.presets.clear();
+    processor.publishPresets ({});
 
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
@@ -305,7 +309,7 @@ TEST_F (PresetProcessor, ASaveThatCannotHappenChangesNothing)
 
     EXPECT_EQ (processor.presetName.get(), "Starling Cloud");
     EXPECT_EQ (processor.getCurrentProgram(), 2);
-    EXPECT_EQ (processor.presets.size(), 30u);
+    EXPECT_EQ (processor.presets().size(), 30u);
     EXPECT_EQ (refreshes, 0);
     EXPECT_FALSE (folder.exists());
 }

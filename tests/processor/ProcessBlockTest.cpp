@@ -28,7 +28,7 @@ TEST (ProcessorBasics, AnswersTheHostAsAGranularEffect)
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
     EXPECT_EQ (processor.presetName.get(), "Init");
 
-    EXPECT_EQ (processor.getNumPrograms(), (int) processor.presets.size());
+    EXPECT_EQ (processor.getNumPrograms(), (int) processor.presets().size());
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     for (const int index : { -1, 99999 })
         EXPECT_EQ (processor.getProgramName (index), "Init") << index;

@@ -312,12 +312,13 @@ TEST_F (SavedState, StoredProgramIsKeptButAlwaysSafeToCountWith)
         }
 
         restore (toBlock (*xml));
-        const bool listed = c.program >= 0 && c.program < (int) processor->presets.size();
+        const auto presets = processor->presets();
+        const bool listed = c.program >= 0 && c.program < (int) presets.size();
         EXPECT_EQ (processor->currentProgram, c.program);
         EXPECT_EQ (processor->getCurrentProgram(), listed ? c.program : 0);
         EXPECT_EQ (processor->presetName.get(), c.stored == nullptr ? "Init" : "Glass Halo");
         EXPECT_EQ (processor->getProgramName (c.program),
-                   listed ? processor->presets[(size_t) c.program].name : juce::String ("Init"));
+                   listed ? presets[(size_t) c.program].name : juce::String ("Init"));
     }
 }
 

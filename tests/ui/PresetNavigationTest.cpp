@@ -78,9 +78,9 @@ TEST (PresetMenu, GroupsByCategoryInFirstSeenOrderAndTicksTheCurrentProgram)
         preset ("mine", "user"),
     };
 
-    EXPECT_EQ (describe (buildPresetMenu (presets, 2)),
+    EXPECT_EQ (describe (buildPresetMenu (PresetList (presets), 2)),
                "Texture[Dust(1), Fog(3)*] Pitch[Choir(2), Halo(5)] Rhythm[Stutter(4)] User[Mine(6)] user[mine(7)]");
-    EXPECT_EQ (describe (buildPresetMenu (presets, 6)),
+    EXPECT_EQ (describe (buildPresetMenu (PresetList (presets), 6)),
                "Texture[Dust(1), Fog(3)] Pitch[Choir(2), Halo(5)] Rhythm[Stutter(4)] User[Mine(6)] user[mine(7)*]");
     EXPECT_EQ (describe (buildPresetMenu ({}, 0)), "");
 }
