@@ -1,4 +1,5 @@
-// Real-time factor of the engine on 10 s of stereo noise at 48 kHz in 512-sample blocks.
+// Real-time factor of the engine on 10 s of stereo noise at 48 kHz in 512-sample blocks; busy128
+// plays its voices with the AVX2 build of the voice loop, busy128_portable with the baseline one.
 
 #include "EngineBenchSupport.h"
 
@@ -16,4 +17,5 @@ void everyLfoTarget (nimbra::EngineSettings& s)
 
 BENCHMARK_CAPTURE (runEngine, defaults, [] (nimbra::EngineSettings&) {})->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (runEngine, busy128, busyGrains)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (runEngine, busy128_portable, busyGrains, nimbra::VoiceBank::Kernel::portable)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (runEngine, busy128_lfos, everyLfoTarget)->Unit (benchmark::kMillisecond);

@@ -171,30 +171,48 @@ void GrainEngine::processSubBlock (int start, int count, double subStartBeat, do
     const double bufferSamples = static_cast<double> (bufferSeconds()) * rate;
     const float feedback = clampFinite (m.feedback, 0.0f, 0.97f);
 
-    voices.load (grains);
+    // Grains start at a sample of their own, so everything before it is played first: a spawn
+    // then sees the slots, the record head and the recorded length as they are at its sample.
+    int played = 0;
     for (int i = 0; i < count; ++i)
     {
         const auto k = static_cast<size_t> (start + i);
-
         const float inGain = smoothTowards (inGainSmoothed, inTarget, inGainSmoothing);
         dryLeft[k] *= inGain;
         dryRight[k] *= inGain;
 
-        runScheduler (m, frozen, bufferSamples, intervalBase, subStartBeat + i * beatsPerSample);
+        if (schedulerFires (subStartBeat + i * beatsPerSample, intervalBase))
+        {
+            playGrains (start + played, start + i, frozen, feedback);
+            played = i;
+            spawnGrain (m, frozen, bufferSamples);
+        }
+    }
+    playGrains (start + played, start + count, frozen, feedback);
+}
 
+void GrainEngine::playGrains (int begin, int end, bool frozen, float feedback) noexcept
+{
+    if (begin >= end)
+        return;
+
+    const RingView ring { ringLeft.data(), ringRight.data(), ringSize, windowTable.data() };
+    voices.startRun (grains, ring, end - begin, writeIndex, ! frozen);
+
+    for (int k = begin; k < end; ++k)
+    {
+        const auto at = static_cast<size_t> (k);
         float sumL = 0.0f, sumR = 0.0f;
-        voices.render (ringLeft.data(), ringRight.data(), ringSize, windowTable.data(), grains, sumL, sumR);
-
-        wetLeft[k] = highCutLeft.lowPass (lowCutLeft.highPass (sumL));
-        wetRight[k] = highCutRight.lowPass (lowCutRight.highPass (sumR));
+        voices.sumAt (grains, ring, k - begin, sumL, sumR);
+        wetLeft[at] = highCutLeft.lowPass (lowCutLeft.highPass (sumL));
+        wetRight[at] = highCutRight.lowPass (lowCutRight.highPass (sumR));
 
         if (! frozen)
-            recordSample (static_cast<int> (k), feedback);
+            recordSample (k, feedback);
 
-        const float level = std::max (std::abs (dryLeft[k]), std::abs (dryRight[k]));
+        const float level = std::max (std::abs (dryLeft[at]), std::abs (dryRight[at]));
         inputEnvelope += (level - inputEnvelope) * (level > inputEnvelope ? envAttack : envRelease);
     }
-    voices.store (grains);
 }
 
 void GrainEngine::recordSample (int k, float feedback) noexcept
