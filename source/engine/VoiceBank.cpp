@@ -24,6 +24,12 @@
 namespace nimbra
 {
 
+#if NIMBRA_WIDE_KERNEL
+// Declaring an AVX2 function makes GCC's AVX2 builtins known from here on; they are only ever
+// expanded inside the AVX2 build of the run loop.
+__attribute__ ((target ("avx2"))) void avx2BuiltinsFollow() noexcept;
+#endif
+
 namespace
 {
 /** A row of W floats (or ints) in one register: 4 in the baseline build, 8 with AVX2. */
@@ -82,15 +88,38 @@ struct Shape
     float length, peak, risingSpan, fallingSpan, fadeShare, level, gainL, gainR, width;
 };
 
-/** The gain at `age`: a triangle from 0 to 1 at the peak and back, whose outer fadeShare on
-    each side follows the half-Hann table, times the grain's level. */
-NIMBRA_INLINE float envelopeGain (const Shape& s, int age, const float* window) noexcept
+/** The envelope's triangle at `age`: rising from 0 to 1 at the peak, then falling back. */
+NIMBRA_INLINE float triangle (const Shape& s, int age) noexcept
 {
     const float progress = static_cast<float> (age) / s.length;
     const bool rising = progress < s.peak;
-    const float e = (rising ? progress : 1.0f - progress) / (rising ? s.risingSpan : s.fallingSpan);
+    return (rising ? progress : 1.0f - progress) / (rising ? s.risingSpan : s.fallingSpan);
+}
+
+/** The gain at `age`: the outer fadeShare of the triangle's each side follows the half-Hann
+    table, the rest is flat; times the grain's level. */
+NIMBRA_INLINE float envelopeGain (const Shape& s, int age, const float* window) noexcept
+{
+    const float e = triangle (s, age);
     const float w = window[static_cast<int> (clampFinite (e / s.fadeShare * 1023.0f, 0.0f, 1023.0f))];
     return (e < s.fadeShare ? w : 1.0f) * s.level;
+}
+
+/** table[index[lane]] for every lane; one gather instruction in the AVX2 build. */
+template <int W>
+NIMBRA_INLINE typename Row<W>::Floats lookUp (const float* table, typename Row<W>::Ints index) noexcept
+{
+    typename Row<W>::Floats values;
+    if constexpr (W == 8)
+    {
+        values = __builtin_ia32_gathersiv8sf (values - values, table, index, (index == index) ? values - values - 1.0f : values, 4);
+    }
+    else
+    {
+        for (int lane = 0; lane < W; ++lane)
+            values[lane] = table[index[lane]];
+    }
+    return values;
 }
 
 /** The same envelope for W ages at once. */
@@ -105,10 +134,7 @@ NIMBRA_INLINE typename Row<W>::Floats envelopeGains (const Shape& s, typename Ro
     const Floats e = (rising ? progress : one - progress) / (rising ? zero + s.risingSpan : zero + s.fallingSpan);
     const Floats q = e / s.fadeShare * 1023.0f;
     const Ints j = __builtin_convertvector (q > 0.0f ? (q < 1023.0f ? q : zero + 1023.0f) : zero, Ints);
-    Floats w;
-    for (int lane = 0; lane < W; ++lane)
-        w[lane] = window[j[lane]];
-    return (e < s.fadeShare ? w : one) * s.level;
+    return (e < s.fadeShare ? lookUp<W> (window, j) : one) * s.level;
 }
 
 /** Width, then pan, of what the grain read, added to the sums; T is a float or a row. */
@@ -181,20 +207,26 @@ NIMBRA_INLINE float playInside (Grain& g, const Shape& s, const RingView& ring, 
     using Ints = typename Row<W>::Ints;
     using Doubles = typename Row<W>::Doubles;
 
-    alignas (8 * W) double position[VoiceBank::maxRun + W];
+    // The chain for the run, then on to whole rows.
+    const int rows = paddedRun (n, W);
+    alignas (8 * W) double position[VoiceBank::maxRun];
     double p = g.readPos;
+#pragma GCC unroll 8
     for (int t = 0; t < n; ++t)
     {
         position[t] = p;
         p += g.increment;
     }
     g.readPos = p;
-    for (int t = n; t < paddedRun (n, W); ++t)
+    for (int t = n; t < rows; ++t)
     {
         position[t] = p;
         p += g.increment;
     }
 
+    // On the flat top the envelope is the level alone; the envelope of a run is lowest at one of
+    // its ends, the triangle rising then falling.
+    const bool flat = ! (triangle (s, g.age) < s.fadeShare) && ! (triangle (s, g.age + n - 1) < s.fadeShare);
     const Ints lanes = laneNumbers<W>();
     Floats gain {};
     for (int t = 0; t < n; t += W)
@@ -211,17 +243,23 @@ NIMBRA_INLINE float playInside (Grain& g, const Shape& s, const RingView& ring, 
         neighbours<W> (ring.right, index, right);
         const Floats x = hermite (left[0], left[1], left[2], left[3], f);
         const Floats y = hermite (right[0], right[1], right[2], right[3], f);
-        gain = envelopeGains<W> (s, lanes + (g.age + t), ring.window);
+        if (flat)
+            gain = Floats {} + s.level;
+        else
+            gain = envelopeGains<W> (s, lanes + (g.age + t), ring.window);
 
         std::memcpy (&sumsL, sumL + t, sizeof sumsL);
         std::memcpy (&sumsR, sumR + t, sizeof sumsR);
         Floats newL = sumsL, newR = sumsR;
         addPanned (s, x, y, gain, newL, newR);
-        const Ints inRun = lanes < n - t;
-        sumsL = inRun ? newL : sumsL;
-        sumsR = inRun ? newR : sumsR;
-        std::memcpy (sumL + t, &sumsL, sizeof sumsL);
-        std::memcpy (sumR + t, &sumsR, sizeof sumsR);
+        if (n - t < W)
+        {
+            const Ints inRun = lanes < n - t;
+            newL = inRun ? newL : sumsL;
+            newR = inRun ? newR : sumsR;
+        }
+        std::memcpy (sumL + t, &newL, sizeof newL);
+        std::memcpy (sumR + t, &newR, sizeof newR);
     }
     return gain[(n - 1) % W];
 }
@@ -280,7 +318,7 @@ struct VoiceKernels
         std::fill (bank.aheadLeft, bank.aheadLeft + count, 0.0f);
         std::fill (bank.aheadRight, bank.aheadRight + count, 0.0f);
         bank.firstWaiting = VoiceBank::maxGrains;
-        bank.lastPlaying = -1;
+        bank.queued = 0;
 
         for (int slot = 0; slot < VoiceBank::maxGrains; ++slot)
         {
@@ -290,11 +328,14 @@ struct VoiceKernels
             if (! g.active)
                 continue;
 
-            bank.lastPlaying = slot;
-            if (recording && ! readsOnlySettled (g, count, head, ring.size))
+            const bool waits = recording && ! readsOnlySettled (g, count, head, ring.size);
+            if (waits)
+                bank.firstWaiting = std::min (bank.firstWaiting, slot);
+            if (slot >= bank.firstWaiting)
+                bank.queue[static_cast<size_t> (bank.queued++)] = static_cast<std::uint8_t> (slot);
+            if (waits)
             {
                 role = VoiceBank::waiting;
-                bank.firstWaiting = std::min (bank.firstWaiting, slot);
                 continue;
             }
 
@@ -370,9 +411,9 @@ void VoiceBank::sumAt (Grains& grains, const RingView& ring, int t, float& left,
     left = aheadLeft[at];
     right = aheadRight[at];
 
-    for (int slot = firstWaiting; slot <= lastPlaying; ++slot)
+    for (int q = 0; q < queued; ++q)
     {
-        const auto s = static_cast<size_t> (slot);
+        const auto s = static_cast<size_t> (queue[static_cast<size_t> (q)]);
         if (roles[s] == ahead)
         {
             left += ownLeft[s][at];

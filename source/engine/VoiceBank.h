@@ -80,7 +80,8 @@ private:
     alignas (32) float aheadRight[rowRoom] {};
     std::array<Role, maxGrains> roles {};
     int firstWaiting = maxGrains;
-    int lastPlaying = -1;
+    std::array<std::uint8_t, maxGrains> queue {}; // the playing slots from the first waiting one on
+    int queued = 0;
     alignas (32) float ownLeft[maxGrains][rowRoom] {};
     alignas (32) float ownRight[maxGrains][rowRoom] {};
 };
