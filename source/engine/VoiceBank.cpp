@@ -196,20 +196,11 @@ NIMBRA_INLINE bool staysInside (const Grain& g, int n, int ringSize) noexcept
     return std::min (g.readPos, end) >= 2.0 && std::max (g.readPos, end) < ringSize - 4.0;
 }
 
-/** The straight path, W samples at a time: the positions first (a chain of double additions),
-    then the reads, the interpolation, the envelope and the pan as rows. The sums of samples past
-    the grain's run are left as they were. Returns the gain of the run's last sample. */
+/** The grain's positions for the next `n` samples, padded to whole rows, and its position after
+    them: a chain of double additions, one per sample. */
 template <int W>
-NIMBRA_INLINE float playInside (Grain& g, const Shape& s, const RingView& ring, int n,
-                                float* __restrict sumL, float* __restrict sumR) noexcept
+NIMBRA_INLINE void stepPositions (Grain& g, int n, double* position) noexcept
 {
-    using Floats = typename Row<W>::Floats;
-    using Ints = typename Row<W>::Ints;
-    using Doubles = typename Row<W>::Doubles;
-
-    // The chain for the run, then on to whole rows.
-    const int rows = paddedRun (n, W);
-    alignas (8 * W) double position[VoiceBank::maxRun];
     double p = g.readPos;
 #pragma GCC unroll 8
     for (int t = 0; t < n; ++t)
@@ -218,11 +209,23 @@ NIMBRA_INLINE float playInside (Grain& g, const Shape& s, const RingView& ring, 
         p += g.increment;
     }
     g.readPos = p;
-    for (int t = n; t < rows; ++t)
+    for (int t = n; t < paddedRun (n, W); ++t)
     {
         position[t] = p;
         p += g.increment;
     }
+}
+
+/** The straight path, W samples at a time from the stepped positions: the reads, the
+    interpolation, the envelope and the pan as rows. The sums of samples past the grain's run are
+    left as they were. Returns the gain of the run's last sample. */
+template <int W>
+NIMBRA_INLINE float playInside (const Grain& g, const Shape& s, const RingView& ring, int n, const double* position,
+                                float* __restrict sumL, float* __restrict sumR) noexcept
+{
+    using Floats = typename Row<W>::Floats;
+    using Ints = typename Row<W>::Ints;
+    using Doubles = typename Row<W>::Doubles;
 
     // On the flat top the envelope is the level alone; the envelope of a run is lowest at one of
     // its ends, the triangle rising then falling.
@@ -320,6 +323,35 @@ struct VoiceKernels
         bank.firstWaiting = VoiceBank::maxGrains;
         bank.queued = 0;
 
+        // Grains go eight at a time: first the position chains of all eight, which the processor
+        // runs side by side, then their reads, each added in slot order.
+        constexpr int groupSize = 8;
+        struct Planned
+        {
+            Grain* grain;
+            float* sumL;
+            float* sumR;
+            int n;
+            bool inside;
+        };
+        Planned group[groupSize];
+        alignas (8 * W) double positions[groupSize][VoiceBank::maxRun];
+        int grouped = 0;
+
+        const auto playGroup = [&]() __attribute__ ((always_inline))
+        {
+            for (int k = 0; k < grouped; ++k)
+            {
+                const Planned& plan = group[k];
+                Grain& g = *plan.grain;
+                const Shape shape (g);
+                g.uiEnvLevel = plan.inside ? playInside<W> (g, shape, ring, plan.n, positions[k], plan.sumL, plan.sumR)
+                                           : playWrapping (g, shape, ring, plan.n, plan.sumL, plan.sumR);
+                grow (g, plan.n);
+            }
+            grouped = 0;
+        };
+
         for (int slot = 0; slot < VoiceBank::maxGrains; ++slot)
         {
             Grain& g = grains[static_cast<size_t> (slot)];
@@ -354,11 +386,14 @@ struct VoiceKernels
 
             // A grain plays at least one sample once active, even one whose age was already spent.
             const int n = std::clamp (g.length - g.age, 1, count);
-            const Shape shape (g);
-            g.uiEnvLevel = staysInside (g, paddedRun (n, W), ring.size) ? playInside<W> (g, shape, ring, n, sumL, sumR)
-                                                                        : playWrapping (g, shape, ring, n, sumL, sumR);
-            grow (g, n);
+            const bool inside = staysInside (g, paddedRun (n, W), ring.size);
+            if (inside)
+                stepPositions<W> (g, n, positions[grouped]);
+            group[grouped++] = { &g, sumL, sumR, n, inside };
+            if (grouped == groupSize)
+                playGroup();
         }
+        playGroup();
     }
 
     static void portable (VoiceBank& bank, VoiceBank::Grains& grains, const RingView& ring, int count, int head,
