@@ -1,6 +1,7 @@
 #include "GrainEngine.h"
 
 #include "Divisions.h"
+#include "RingWrap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,12 +21,6 @@ float decibelsToGain (float decibels) noexcept
 double usableTempo (double bpm) noexcept
 {
     return std::isfinite (bpm) ? std::max (bpm, 1.0) : 120.0;
-}
-
-float smoothTowards (float& state, float target, float coefficient) noexcept
-{
-    state = (state - target) * coefficient + target;
-    return state;
 }
 } // namespace
 
@@ -177,7 +172,7 @@ void GrainEngine::processSubBlock (int start, int count, double subStartBeat, do
     for (int i = 0; i < count; ++i)
     {
         const auto k = static_cast<size_t> (start + i);
-        const float inGain = smoothTowards (inGainSmoothed, inTarget, inGainSmoothing);
+        const float inGain = glideTowards (inGainSmoothed, inTarget, inGainSmoothing);
         dryLeft[k] *= inGain;
         dryRight[k] *= inGain;
 
@@ -211,7 +206,7 @@ void GrainEngine::playGrains (int begin, int end, bool frozen, float feedback) n
             recordSample (k, feedback);
 
         const float level = std::max (std::abs (dryLeft[at]), std::abs (dryRight[at]));
-        inputEnvelope += (level - inputEnvelope) * (level > inputEnvelope ? envAttack : envRelease);
+        glideTowards (inputEnvelope, level, 1.0f - (level > inputEnvelope ? envAttack : envRelease));
     }
 }
 
@@ -225,7 +220,7 @@ void GrainEngine::recordSample (int k, float feedback) noexcept
 
     updateOverview (w);
 
-    writeIndex = w + 1 < ringSize ? w + 1 : 0;
+    writeIndex = wrapIntoRing (w + 1, ringSize.load());
     ++samplesWritten;
 }
 
@@ -251,8 +246,8 @@ void GrainEngine::mixOutput (float* outL, float* outR, int n, float outTarget) n
     for (int k = 0; k < n; ++k)
     {
         const auto at = static_cast<size_t> (k);
-        const float wetShare = smoothTowards (mixSmoothed, mixTargetClamped, mixSmoothing);
-        const float gain = smoothTowards (outGainSmoothed, outTarget, outGainSmoothing);
+        const float wetShare = glideTowards (mixSmoothed, mixTargetClamped, mixSmoothing);
+        const float gain = glideTowards (outGainSmoothed, outTarget, outGainSmoothing);
         outL[k] = (wetShare * wetLeft[at] * duckGain + (1.0f - wetShare) * dryLeft[at]) * gain;
         outR[k] = (wetShare * wetRight[at] * duckGain + (1.0f - wetShare) * dryRight[at]) * gain;
     }
