@@ -46,20 +46,24 @@ struct Render
 
 void PrintTo (const Render& r, std::ostream* os) { *os << r.name; }
 
-std::uint64_t renderFingerprint (const Render& r)
+std::uint64_t renderFingerprint (const Render& r, VoiceBank::Kernel kernel)
 {
     GrainEngine engine;
     r.configure (engine);
     engine.prepare (r.rate, testBlock);
+    engine.voices.useKernel (kernel);
     return fingerprint (run (engine, noise (r.samples, 5), r.spans));
 }
 
 class ReferenceRender : public ::testing::TestWithParam<Render> {};
 } // namespace
 
+// Both builds of the voice loop: the baseline one and, where the processor has it, the AVX2 one.
 TEST_P (ReferenceRender, MatchesTheSampleBySampleVoiceLoop)
 {
-    EXPECT_EQ (renderFingerprint (GetParam()), GetParam().expected) << GetParam().name;
+    EXPECT_EQ (renderFingerprint (GetParam(), VoiceBank::Kernel::portable), GetParam().expected) << "portable";
+    if (VoiceBank::wideKernelAvailable())
+        EXPECT_EQ (renderFingerprint (GetParam(), VoiceBank::Kernel::wide), GetParam().expected) << "wide";
 }
 
 INSTANTIATE_TEST_SUITE_P (
