@@ -2,9 +2,10 @@
 // and adds it into the run's sums, one grain after another.
 //
 // A grain whose run stays clear of the ring's ends takes the straight path: its positions are
-// stepped first, then the reads, the interpolation, the envelope and the pan run as one loop over
-// the run's samples that the compiler vectorises. A run that wraps around the ring takes the
-// sample-by-sample path. Both compute the same operations in the same order.
+// stepped first, then the reads, the interpolation, the envelope and the pan run on rows of 4 or
+// 8 samples at once. A run that wraps around the ring takes the sample-by-sample path. Both
+// compute the same operations in the same order, so a sample's value never depends on the path
+// or on the build.
 
 #include "VoiceBank.h"
 
@@ -18,7 +19,7 @@
  #define NIMBRA_WIDE_KERNEL 1
 #endif
 
-// The loop bodies are inlined into each build of render, so each vectorises for its own registers.
+// Everything below is inlined into each build of the run loop, so each works in its own registers.
 #define NIMBRA_INLINE inline __attribute__ ((always_inline))
 
 namespace nimbra
@@ -109,16 +110,13 @@ NIMBRA_INLINE float envelopeGain (const Shape& s, int age, const float* window) 
 template <int W>
 NIMBRA_INLINE typename Row<W>::Floats lookUp (const float* table, typename Row<W>::Ints index) noexcept
 {
-    typename Row<W>::Floats values;
+    const typename Row<W>::Floats zero {};
     if constexpr (W == 8)
-    {
-        values = __builtin_ia32_gathersiv8sf (values - values, table, index, (index == index) ? values - values - 1.0f : values, 4);
-    }
-    else
-    {
-        for (int lane = 0; lane < W; ++lane)
-            values[lane] = table[index[lane]];
-    }
+        return __builtin_ia32_gathersiv8sf (zero, table, index, zero - 1.0f, 4); // a set sign bit reads the lane
+
+    auto values = zero;
+    for (int lane = 0; lane < W; ++lane)
+        values[lane] = table[index[lane]];
     return values;
 }
 
@@ -419,6 +417,7 @@ VoiceBank::VoiceBank() noexcept
 bool VoiceBank::wideKernelAvailable() noexcept
 {
 #if NIMBRA_WIDE_KERNEL
+    __builtin_cpu_init(); // harmless when done already; needed if asked before static construction
     return __builtin_cpu_supports ("avx2");
 #else
     return false;
