@@ -191,8 +191,18 @@ void GrainEngine::playGrains (int begin, int end, bool frozen, float feedback) n
     if (begin >= end)
         return;
 
+    // Without feedback the run records its input alone, so it can be recorded before the grains
+    // play: then none has to wait for the head, unless one reads where the head is still to write.
+    // (The feedback term would add a zero, which changes no recorded value.)
+    const int count = end - begin;
+    const bool inputFirst = ! frozen && feedback == 0.0f
+                            && VoiceBank::allBehindHead (grains, count, writeIndex, ringSize);
+    if (inputFirst)
+        for (int k = begin; k < end; ++k)
+            record (dryLeft[static_cast<size_t> (k)], dryRight[static_cast<size_t> (k)]);
+
     const RingView ring { ringLeft.data(), ringRight.data(), ringSize, windowTable.data() };
-    voices.startRun (grains, ring, end - begin, writeIndex, ! frozen);
+    voices.startRun (grains, ring, count, writeIndex, ! frozen && ! inputFirst);
 
     for (int k = begin; k < end; ++k)
     {
@@ -202,8 +212,16 @@ void GrainEngine::playGrains (int begin, int end, bool frozen, float feedback) n
         wetLeft[at] = highCutLeft.lowPass (lowCutLeft.highPass (sumL));
         wetRight[at] = highCutRight.lowPass (lowCutRight.highPass (sumR));
 
-        if (! frozen)
+        if (inputFirst)
+        {
+            // The blockers follow the wet signal all the same, ready for when feedback returns.
+            dcLeft.process (wetLeft[at]);
+            dcRight.process (wetRight[at]);
+        }
+        else if (! frozen)
+        {
             recordSample (k, feedback);
+        }
 
         const float level = std::max (std::abs (dryLeft[at]), std::abs (dryRight[at]));
         glideTowards (inputEnvelope, level, 1.0f - (level > inputEnvelope ? envAttack : envRelease));
@@ -212,11 +230,18 @@ void GrainEngine::playGrains (int begin, int end, bool frozen, float feedback) n
 
 void GrainEngine::recordSample (int k, float feedback) noexcept
 {
+    const auto at = static_cast<size_t> (k);
+    const float left = softClip (dcLeft.process (wetLeft[at])) * feedback + dryLeft[at];
+    const float right = softClip (dcRight.process (wetRight[at])) * feedback + dryRight[at];
+    record (left, right);
+}
+
+void GrainEngine::record (float left, float right) noexcept
+{
     const int w = writeIndex;
     const auto index = static_cast<size_t> (w);
-    const auto at = static_cast<size_t> (k);
-    ringLeft[index] = softClip (dcLeft.process (wetLeft[at])) * feedback + dryLeft[at];
-    ringRight[index] = softClip (dcRight.process (wetRight[at])) * feedback + dryRight[at];
+    ringLeft[index] = left;
+    ringRight[index] = right;
 
     updateOverview (w);
 

@@ -117,6 +117,7 @@ private:
     /** Plays the grains for the work-buffer samples [begin, end) of one sub-block, filters them and records. */
     void playGrains (int begin, int end, bool frozen, float feedback) noexcept;
     void recordSample (int k, float feedback) noexcept;
+    void record (float left, float right) noexcept; // one sample at the head, which moves on
     void updateOverview (int index) noexcept;
     void applyEffects (int n, double bpm) noexcept;
     void mixOutput (float* outL, float* outR, int n, float outTarget) noexcept;

@@ -429,6 +429,27 @@ void VoiceBank::useKernel (Kernel choice) noexcept
     chosen = choice == Kernel::wide && wideKernelAvailable() ? Kernel::wide : Kernel::portable;
 }
 
+bool VoiceBank::allBehindHead (const Grains& grains, int count, int head, int ringSize) noexcept
+{
+    const double size = ringSize;
+    for (const Grain& g : grains)
+    {
+        if (! g.active)
+            continue;
+
+        // How far behind the moving head the grain reads, at the run's first and last sample.
+        double behind = head - g.readPos;
+        if (behind < 0.0)
+            behind += size;
+        const double drift = (count - 1) * (1.0 - g.increment);
+        const double nearest = behind + std::min (drift, 0.0) - 3.0;
+        const double farthest = behind + std::max (drift, 0.0) + 3.0;
+        if (! (nearest > 0.0 && farthest < size - count))
+            return false;
+    }
+    return true;
+}
+
 void VoiceBank::startRun (Grains& grains, const RingView& ring, int count, int head, bool recording) noexcept
 {
     count = std::clamp (count, 1, maxRun);

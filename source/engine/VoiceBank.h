@@ -51,6 +51,11 @@ public:
     Kernel kernel() const noexcept { return chosen; }
     static bool wideKernelAvailable() noexcept;
 
+    /** True when recording the next `count` samples before playing them cannot change what any
+        grain reads: every grain reads only behind the moving head at `head`, never where it is
+        still to write. */
+    static bool allBehindHead (const Grains& grains, int count, int head, int ringSize) noexcept;
+
     /** Starts a run of `count` samples (1 to maxRun) with the record head at `head`, playing
         ahead every grain that the recording cannot reach during the run. Grains that end within
         the run are ended here or in sumAt. */

@@ -86,6 +86,15 @@ INSTANTIATE_TEST_SUITE_P (
                      s.shape = 1.0f; s.skew = -1.0f; s.width = 2.0f; s.pan = 1.0f;
                  },
                  7953969574942372271ull },
+        // The same without feedback: the input is recorded before the grains right behind the head play.
+        Render { "at_the_head_dry", testRate, 24000, { 512, 31 },
+                 [] (GrainEngine& e)
+                 {
+                     auto& s = e.settings;
+                     s.position = 0.0f; s.spray = 0.0f; s.density = 400.0f; s.size = 20.0f;
+                     s.pitchRand = 12.0f; s.reverse = 0.3f; s.voices = 128; s.width = 2.0f; s.pan = 1.0f;
+                 },
+                 3970014079960157249ull },
         // A 16008-sample ring at 1 kHz, played long enough that grains cross its end both ways.
         Render { "ring_wrap", 1000.0, 40000, { 64, 5 },
                  [] (GrainEngine& e)
