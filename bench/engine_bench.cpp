@@ -21,6 +21,13 @@ void atTheHead (nimbra::EngineSettings& s)
     s.position = 0.0f;
     s.spray = 0.0f;
 }
+
+/** The same with feedback: what the head records depends on what the grains just played. */
+void atTheHeadWithFeedback (nimbra::EngineSettings& s)
+{
+    atTheHead (s);
+    s.feedback = 0.5f;
+}
 } // namespace
 
 BENCHMARK_CAPTURE (runEngine, defaults, [] (nimbra::EngineSettings&) {})->Unit (benchmark::kMillisecond);
@@ -28,3 +35,4 @@ BENCHMARK_CAPTURE (runEngine, busy128, busyGrains)->Unit (benchmark::kMillisecon
 BENCHMARK_CAPTURE (runEngine, busy128_portable, busyGrains, nimbra::VoiceBank::Kernel::portable)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (runEngine, busy128_lfos, everyLfoTarget)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (runEngine, busy128_at_the_head, atTheHead)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (runEngine, busy128_at_the_head_feedback, atTheHeadWithFeedback)->Unit (benchmark::kMillisecond);

@@ -265,6 +265,24 @@ NIMBRA_INLINE float playInside (const Grain& g, const Shape& s, const RingView& 
     return gain[(n - 1) % W];
 }
 
+/** One sample of the wrapping path from a ring position already found: the neighbours wrap
+    around the ring. */
+NIMBRA_INLINE void playAt (const Shape& s, const RingView& ring, int i, float f, float gain, float& sumL, float& sumR) noexcept
+{
+    const int size = ring.size;
+    const int before = wrapIntoRing (i - 1, size), after = wrapIntoRing (i + 1, size);
+    const int afterNext = wrapIntoRing (after + 1, size);
+    const float x = hermite (ring.left[before], ring.left[i], ring.left[after], ring.left[afterNext], f);
+    const float y = hermite (ring.right[before], ring.right[i], ring.right[after], ring.right[afterNext], f);
+    addPanned (s, x, y, gain, sumL, sumR);
+}
+
+/** The ring sample at or before a position; a position outside the ring (or not a number) is held to it. */
+NIMBRA_INLINE int ringIndex (double position, int size) noexcept
+{
+    return static_cast<int> (clampFinite (position, 0.0, static_cast<double> (size - 1)));
+}
+
 /** The wrapping path: one sample at a time, every neighbour and step wrapped around the ring. */
 NIMBRA_INLINE float playWrapping (Grain& g, const Shape& s, const RingView& ring, int n, float* sumL, float* sumR) noexcept
 {
@@ -272,14 +290,9 @@ NIMBRA_INLINE float playWrapping (Grain& g, const Shape& s, const RingView& ring
     float gain = 0.0f;
     for (int t = 0; t < n; ++t)
     {
-        const int i = static_cast<int> (clampFinite (g.readPos, 0.0, static_cast<double> (size - 1)));
-        const float f = static_cast<float> (g.readPos - i);
-        const int before = wrapIntoRing (i - 1, size), after = wrapIntoRing (i + 1, size);
-        const int afterNext = wrapIntoRing (after + 1, size);
-        const float x = hermite (ring.left[before], ring.left[i], ring.left[after], ring.left[afterNext], f);
-        const float y = hermite (ring.right[before], ring.right[i], ring.right[after], ring.right[afterNext], f);
+        const int i = ringIndex (g.readPos, size);
         gain = envelopeGain (s, g.age + t, ring.window);
-        addPanned (s, x, y, gain, sumL[t], sumR[t]);
+        playAt (s, ring, i, static_cast<float> (g.readPos - i), gain, sumL[t], sumR[t]);
         g.readPos = wrapIntoRing (g.readPos + g.increment, static_cast<double> (size));
     }
     return gain;
@@ -366,6 +379,7 @@ struct VoiceKernels
             if (waits)
             {
                 role = VoiceBank::waiting;
+                prepareWaiting<W> (bank, slot, g, count, ring);
                 continue;
             }
 
@@ -392,6 +406,38 @@ struct VoiceKernels
                 playGroup();
         }
         playGroup();
+    }
+
+    /** Everything a waiting grain needs for the run except the ring's samples, which are only
+        read as each sum is asked for: its positions, fractions and gains, found here without
+        waiting. The grain itself moves on to the run's end at once. */
+    template <int W>
+    static NIMBRA_INLINE void prepareWaiting (VoiceBank& bank, int slot, Grain& g, int count, const RingView& ring) noexcept
+    {
+        using Floats = typename Row<W>::Floats;
+        const auto at = static_cast<size_t> (slot);
+        const int n = std::clamp (g.length - g.age, 1, count);
+        float* gains = bank.ownLeft[slot];
+        float* fractions = bank.ownRight[slot];
+        int* index = bank.readIndex[at].data();
+        for (int t = 0; t < n; ++t)
+        {
+            index[t] = ringIndex (g.readPos, ring.size);
+            fractions[t] = static_cast<float> (g.readPos - index[t]);
+            g.readPos = wrapIntoRing (g.readPos + g.increment, static_cast<double> (ring.size));
+        }
+
+        const Shape shape (g);
+        const auto lanes = laneNumbers<W>();
+        for (int t = 0; t < n; t += W)
+        {
+            const Floats rowGains = envelopeGains<W> (shape, lanes + (g.age + t), ring.window);
+            std::memcpy (gains + t, &rowGains, sizeof rowGains);
+        }
+
+        bank.waitingRun[at] = n;
+        g.uiEnvLevel = gains[n - 1];
+        grow (g, n);
     }
 
     static void portable (VoiceBank& bank, VoiceBank::Grains& grains, const RingView& ring, int count, int head,
@@ -474,11 +520,9 @@ void VoiceBank::sumAt (Grains& grains, const RingView& ring, int t, float& left,
             left += ownLeft[s][at];
             right += ownRight[s][at];
         }
-        else if (roles[s] == waiting && grains[s].active)
+        else if (roles[s] == waiting && t < waitingRun[s])
         {
-            Grain& g = grains[s];
-            g.uiEnvLevel = playWrapping (g, Shape (g), ring, 1, &left, &right);
-            grow (g, 1);
+            playAt (Shape (grains[s]), ring, readIndex[s][at], ownRight[s][at], ownLeft[s][at], left, right);
         }
     }
 }

@@ -80,7 +80,8 @@ private:
     Kernel chosen = Kernel::portable;
 
     // One run's sums: those of the grains played ahead before the first waiting one, and each
-    // later grain played ahead on its own, so waiting grains can be added in their place.
+    // later grain played ahead on its own, so waiting grains can be added in their place. A
+    // waiting grain's slot holds instead its gains and fractions, and readIndex its positions.
     alignas (32) float aheadLeft[rowRoom] {};
     alignas (32) float aheadRight[rowRoom] {};
     std::array<Role, maxGrains> roles {};
@@ -89,6 +90,8 @@ private:
     int queued = 0;
     alignas (32) float ownLeft[maxGrains][rowRoom] {};
     alignas (32) float ownRight[maxGrains][rowRoom] {};
+    std::array<std::array<int, rowRoom>, maxGrains> readIndex {};
+    std::array<int, maxGrains> waitingRun {}; // samples a waiting grain plays in this run
 };
 
 } // namespace nimbra
