@@ -208,7 +208,7 @@ void GrainEngine::playGrains (int begin, int end, bool frozen, float feedback) n
     {
         const auto at = static_cast<size_t> (k);
         float sumL = 0.0f, sumR = 0.0f;
-        voices.sumAt (grains, ring, k - begin, sumL, sumR);
+        voices.sumAt (ring, k - begin, sumL, sumR);
         wetLeft[at] = highCutLeft.lowPass (lowCutLeft.highPass (sumL));
         wetRight[at] = highCutRight.lowPass (lowCutRight.highPass (sumR));
 

@@ -333,6 +333,7 @@ struct VoiceKernels
         std::fill (bank.aheadRight, bank.aheadRight + count, 0.0f);
         bank.firstWaiting = VoiceBank::maxGrains;
         bank.queued = 0;
+        bank.waitingCount = 0;
 
         // Grains go eight at a time: first the position chains of all eight, which the processor
         // runs side by side, then their reads, each added in slot order.
@@ -379,7 +380,7 @@ struct VoiceKernels
             if (waits)
             {
                 role = VoiceBank::waiting;
-                prepareWaiting<W> (bank, slot, g, count, ring);
+                prepareWaiting<W> (bank, g, count, ring);
                 continue;
             }
 
@@ -412,30 +413,43 @@ struct VoiceKernels
         read as each sum is asked for: its positions, fractions and gains, found here without
         waiting. The grain itself moves on to the run's end at once. */
     template <int W>
-    static NIMBRA_INLINE void prepareWaiting (VoiceBank& bank, int slot, Grain& g, int count, const RingView& ring) noexcept
+    static NIMBRA_INLINE void prepareWaiting (VoiceBank& bank, Grain& g, int count, const RingView& ring) noexcept
     {
         using Floats = typename Row<W>::Floats;
-        const auto at = static_cast<size_t> (slot);
+        const auto w = static_cast<size_t> (bank.waitingCount++);
         const int n = std::clamp (g.length - g.age, 1, count);
-        float* gains = bank.ownLeft[slot];
-        float* fractions = bank.ownRight[slot];
-        int* index = bank.readIndex[at].data();
-        for (int t = 0; t < n; ++t)
+        int i = 0;
+        float f = 0.0f;
+        const bool inside = staysInside (g, n, ring.size);
+        for (int t = 0; t < count; ++t)
         {
-            index[t] = ringIndex (g.readPos, ring.size);
-            fractions[t] = static_cast<float> (g.readPos - index[t]);
-            g.readPos = wrapIntoRing (g.readPos + g.increment, static_cast<double> (ring.size));
+            // Past its run the grain keeps its last position, which is in the ring.
+            if (t < n)
+            {
+                i = inside ? static_cast<int> (g.readPos) : ringIndex (g.readPos, ring.size);
+                f = static_cast<float> (g.readPos - i);
+                g.readPos = inside ? g.readPos + g.increment
+                                   : wrapIntoRing (g.readPos + g.increment, static_cast<double> (ring.size));
+            }
+            bank.waitingIndex[static_cast<size_t> (t)][w] = i;
+            bank.waitingFraction[static_cast<size_t> (t)][w] = f;
         }
 
         const Shape shape (g);
         const auto lanes = laneNumbers<W>();
+        float gains[VoiceBank::maxRun + W];
         for (int t = 0; t < n; t += W)
         {
             const Floats rowGains = envelopeGains<W> (shape, lanes + (g.age + t), ring.window);
             std::memcpy (gains + t, &rowGains, sizeof rowGains);
         }
+        for (int t = 0; t < n; ++t)
+            bank.waitingGain[static_cast<size_t> (t)][w] = gains[t];
 
-        bank.waitingRun[at] = n;
+        bank.waitingRun[w] = n;
+        bank.waitingGainL[w] = g.gainL;
+        bank.waitingGainR[w] = g.gainR;
+        bank.waitingWidth[w] = g.width;
         g.uiEnvLevel = gains[n - 1];
         grow (g, n);
     }
@@ -506,12 +520,16 @@ void VoiceBank::startRun (Grains& grains, const RingView& ring, int count, int h
     VoiceKernels::portable (*this, grains, ring, count, head, recording);
 }
 
-void VoiceBank::sumAt (Grains& grains, const RingView& ring, int t, float& left, float& right) noexcept
+void VoiceBank::sumAt (const RingView& ring, int t, float& left, float& right) noexcept
 {
     const auto at = static_cast<size_t> (std::clamp (t, 0, maxRun - 1));
     left = aheadLeft[at];
     right = aheadRight[at];
 
+    if (waitingCount > 0)
+        hearWaiting (ring, t);
+
+    size_t heard = 0;
     for (int q = 0; q < queued; ++q)
     {
         const auto s = static_cast<size_t> (queue[static_cast<size_t> (q)]);
@@ -520,10 +538,64 @@ void VoiceBank::sumAt (Grains& grains, const RingView& ring, int t, float& left,
             left += ownLeft[s][at];
             right += ownRight[s][at];
         }
-        else if (roles[s] == waiting && t < waitingRun[s])
+        else if (roles[s] == waiting)
         {
-            playAt (Shape (grains[s]), ring, readIndex[s][at], ownRight[s][at], ownLeft[s][at], left, right);
+            if (t < waitingRun[heard])
+            {
+                left += heardLeft[heard];
+                right += heardRight[heard];
+            }
+            ++heard;
         }
+    }
+}
+
+void VoiceBank::hearWaiting (const RingView& ring, int t) noexcept
+{
+    const auto at = static_cast<size_t> (std::clamp (t, 0, maxRun - 1));
+    const int size = ring.size;
+    const auto& index = waitingIndex[at];
+    for (size_t w = 0; w < static_cast<size_t> (waitingCount); ++w)
+    {
+        const int i = index[w];
+        int before = i - 1, after = i + 1, afterNext = i + 2;
+        if (i < 1 || i >= size - 2)
+        {
+            before = wrapIntoRing (i - 1, size);
+            after = wrapIntoRing (i + 1, size);
+            afterNext = wrapIntoRing (after + 1, size);
+        }
+        taps[0][w] = ring.left[before];
+        taps[1][w] = ring.left[i];
+        taps[2][w] = ring.left[after];
+        taps[3][w] = ring.left[afterNext];
+        taps[4][w] = ring.right[before];
+        taps[5][w] = ring.right[i];
+        taps[6][w] = ring.right[after];
+        taps[7][w] = ring.right[afterNext];
+    }
+
+    // Four grains a row, each one's sample found as addPanned finds it.
+    using Floats = Row<4>::Floats;
+    for (size_t first = 0; first < static_cast<size_t> (waitingCount); first += 4)
+    {
+        Floats v[8], f, gain, width, gainL, gainR;
+        for (size_t k = 0; k < 8; ++k)
+            std::memcpy (&v[k], &taps[k][first], sizeof (Floats));
+        std::memcpy (&f, &waitingFraction[at][first], sizeof f);
+        std::memcpy (&gain, &waitingGain[at][first], sizeof gain);
+        std::memcpy (&width, &waitingWidth[first], sizeof width);
+        std::memcpy (&gainL, &waitingGainL[first], sizeof gainL);
+        std::memcpy (&gainR, &waitingGainR[first], sizeof gainR);
+
+        const Floats x = hermite (v[0], v[1], v[2], v[3], f);
+        const Floats y = hermite (v[4], v[5], v[6], v[7], f);
+        const Floats mid = (x + y) * 0.5f;
+        const Floats side = (x - y) * 0.5f * width;
+        const Floats heardL = (mid + side) * gainL * gain;
+        const Floats heardR = (mid - side) * gainR * gain;
+        std::memcpy (&heardLeft[first], &heardL, sizeof heardL);
+        std::memcpy (&heardRight[first], &heardR, sizeof heardR);
     }
 }
 

@@ -63,7 +63,7 @@ public:
 
     /** The sum of every grain for sample t of the run. Asked for t = 0, 1, ... in turn, each once,
         after the samples before t have been recorded. */
-    void sumAt (Grains& grains, const RingView& ring, int t, float& left, float& right) noexcept;
+    void sumAt (const RingView& ring, int t, float& left, float& right) noexcept;
 
 private:
     friend struct VoiceKernels; // the builds of the run loop
@@ -80,8 +80,7 @@ private:
     Kernel chosen = Kernel::portable;
 
     // One run's sums: those of the grains played ahead before the first waiting one, and each
-    // later grain played ahead on its own, so waiting grains can be added in their place. A
-    // waiting grain's slot holds instead its gains and fractions, and readIndex its positions.
+    // later grain played ahead on its own, so waiting grains can be added in their place.
     alignas (32) float aheadLeft[rowRoom] {};
     alignas (32) float aheadRight[rowRoom] {};
     std::array<Role, maxGrains> roles {};
@@ -90,8 +89,22 @@ private:
     int queued = 0;
     alignas (32) float ownLeft[maxGrains][rowRoom] {};
     alignas (32) float ownRight[maxGrains][rowRoom] {};
-    std::array<std::array<int, rowRoom>, maxGrains> readIndex {};
-    std::array<int, maxGrains> waitingRun {}; // samples a waiting grain plays in this run
+
+    // The waiting grains, in slot order, laid out sample by sample so that one sample of all of
+    // them is found four grains at a time: where each reads, its fraction, gain and pan.
+    static constexpr int waitingRoom = maxGrains + 4;
+    template <typename T>
+    using Waiting = std::array<T, waitingRoom>;
+    int waitingCount = 0;
+    Waiting<int> waitingRun {}; // samples each plays in this run
+    alignas (16) Waiting<float> waitingGainL {}, waitingGainR {}, waitingWidth {};
+    std::array<Waiting<int>, maxRun> waitingIndex {};
+    alignas (16) std::array<Waiting<float>, maxRun> waitingFraction {}, waitingGain {};
+    // Scratch for one sample: each waiting grain's four neighbours on both channels, and its part.
+    alignas (16) std::array<Waiting<float>, 8> taps {};
+    alignas (16) Waiting<float> heardLeft {}, heardRight {};
+
+    void hearWaiting (const RingView& ring, int t) noexcept;
 };
 
 } // namespace nimbra
