@@ -38,14 +38,19 @@ inline void reportRealTimeFactor (benchmark::State& state, std::int64_t samplesP
     state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
 }
 
-/** The whole engine on 10 s of stereo noise at 48 kHz in 512-sample blocks. */
-inline void runEngine (benchmark::State& state, const std::function<void (EngineSettings&)>& configure)
+/** The whole engine on 10 s of stereo noise at 48 kHz in 512-sample blocks, its voices played by
+    the given build of the voice loop (the AVX2 one falls back to the baseline one without AVX2). */
+inline void runEngine (benchmark::State& state, const std::function<void (EngineSettings&)>& configure,
+                       VoiceBank::Kernel kernel = VoiceBank::Kernel::wide)
 {
     const auto inLeft = makeNoise (1), inRight = makeNoise (2);
     std::vector<float> left (blockSize), right (blockSize);
     GrainEngine engine;
     configure (engine.settings);
     engine.prepare (sampleRate, blockSize);
+    engine.voices.useKernel (kernel);
+    if (engine.voices.kernel() != kernel)
+        state.SkipWithError ("this processor has no AVX2");
 
     std::int64_t grainSamples = 0;
     for (auto _ : state)
@@ -64,6 +69,9 @@ inline void runEngine (benchmark::State& state, const std::function<void (Engine
     // CPU time per grain-sample; printed with its SI prefix, e.g. "5.7ns".
     state.counters["time_per_grain_sample"] = benchmark::Counter (static_cast<double> (grainSamples),
                                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // For instruction counts: callgrind's total divided by this is instructions per grain-sample.
+    state.counters["grain_samples"] = benchmark::Counter (static_cast<double> (grainSamples),
+                                                          benchmark::Counter::kAvgIterations);
 }
 
 /** Every voice busy: 128 long grains started 200 times a second. */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RingWrap.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -24,8 +26,7 @@ struct DelayLine
     void write (float x) noexcept
     {
         buf[static_cast<std::size_t> (writeIndex)] = x;
-        if (++writeIndex >= size())
-            writeIndex = 0;
+        writeIndex = wrapIntoRing (writeIndex + 1, size());
     }
 
     /** Linear interpolation `delay` samples behind the write index; 0 from an empty line. */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DspBlocks.h"
+
 namespace nimbra
 {
 
@@ -21,7 +23,7 @@ inline constexpr double divisionBeats[11] = {
 /** The step length for a division index, clamped to the table; only meaningful for indices of 1 or more. */
 constexpr double divisionLength (int index) noexcept
 {
-    return divisionBeats[index < 10 ? (index > 0 ? index : 0) : 10];
+    return divisionBeats[clampFinite (index, 0, 10)];
 }
 
 } // namespace nimbra

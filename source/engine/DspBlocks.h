@@ -59,6 +59,15 @@ inline float finiteOr (float x, float fallback) noexcept
     return isNonFinite (x) ? fallback : x;
 }
 
+/** One step of a one-pole glide: the distance from `state` to `target` shrinks to the share
+    `keep` (0..1) of itself. Every smoother, follower and damping filter of the engine steps this way. */
+template <typename T>
+constexpr T glideTowards (T& state, T target, T keep) noexcept
+{
+    state = (state - target) * keep + target;
+    return state;
+}
+
 /** Trapezoidal one-pole filter giving low-pass and high-pass outputs from one state. */
 struct OnePole
 {

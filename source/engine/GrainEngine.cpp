@@ -1,6 +1,7 @@
 #include "GrainEngine.h"
 
 #include "Divisions.h"
+#include "RingWrap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,12 +21,6 @@ float decibelsToGain (float decibels) noexcept
 double usableTempo (double bpm) noexcept
 {
     return std::isfinite (bpm) ? std::max (bpm, 1.0) : 120.0;
-}
-
-float smoothTowards (float& state, float target, float coefficient) noexcept
-{
-    state = (state - target) * coefficient + target;
-    return state;
 }
 } // namespace
 
@@ -173,43 +168,86 @@ void GrainEngine::processSubBlock (int start, int count, double subStartBeat, do
     const double bufferSamples = static_cast<double> (bufferSeconds()) * rate;
     const float feedback = clampFinite (m.feedback, 0.0f, 0.97f);
 
-    voices.load (grains);
+    // Grains start at a sample of their own, so everything before it is played first: a spawn
+    // then sees the slots, the record head and the recorded length as they are at its sample.
+    int played = 0;
     for (int i = 0; i < count; ++i)
     {
         const auto k = static_cast<size_t> (start + i);
-
-        const float inGain = smoothTowards (inGainSmoothed, inTarget, inGainSmoothing);
+        const float inGain = glideTowards (inGainSmoothed, inTarget, inGainSmoothing);
         dryLeft[k] *= inGain;
         dryRight[k] *= inGain;
 
-        runScheduler (m, frozen, bufferSamples, intervalBase, subStartBeat + i * beatsPerSample);
-
-        float sumL = 0.0f, sumR = 0.0f;
-        voices.render (ringLeft.data(), ringRight.data(), ringSize, windowTable.data(), grains, sumL, sumR);
-
-        wetLeft[k] = highCutLeft.lowPass (lowCutLeft.highPass (sumL));
-        wetRight[k] = highCutRight.lowPass (lowCutRight.highPass (sumR));
-
-        if (! frozen)
-            recordSample (static_cast<int> (k), feedback);
-
-        const float level = std::max (std::abs (dryLeft[k]), std::abs (dryRight[k]));
-        inputEnvelope += (level - inputEnvelope) * (level > inputEnvelope ? envAttack : envRelease);
+        if (schedulerFires (subStartBeat + i * beatsPerSample, intervalBase))
+        {
+            playGrains (start + played, start + i, frozen, feedback);
+            played = i;
+            spawnGrain (m, frozen, bufferSamples);
+        }
     }
-    voices.store (grains);
+    playGrains (start + played, start + count, frozen, feedback);
+}
+
+void GrainEngine::playGrains (int begin, int end, bool frozen, float feedback) noexcept
+{
+    if (begin >= end)
+        return;
+
+    // Without feedback the run records its input alone, so it can be recorded before the grains
+    // play: then none has to wait for the head, unless one reads where the head is still to write.
+    // (The feedback term would add a zero, which changes no recorded value.)
+    const int count = end - begin;
+    const bool inputFirst = ! frozen && feedback == 0.0f
+                            && VoiceBank::allBehindHead (grains, count, writeIndex, ringSize);
+    if (inputFirst)
+        for (int k = begin; k < end; ++k)
+            record (dryLeft[static_cast<size_t> (k)], dryRight[static_cast<size_t> (k)]);
+
+    const RingView ring { ringLeft.data(), ringRight.data(), ringSize, windowTable.data() };
+    voices.startRun (grains, ring, count, writeIndex, ! frozen && ! inputFirst);
+
+    for (int k = begin; k < end; ++k)
+    {
+        const auto at = static_cast<size_t> (k);
+        float sumL = 0.0f, sumR = 0.0f;
+        voices.sumAt (ring, k - begin, sumL, sumR);
+        wetLeft[at] = highCutLeft.lowPass (lowCutLeft.highPass (sumL));
+        wetRight[at] = highCutRight.lowPass (lowCutRight.highPass (sumR));
+
+        if (inputFirst)
+        {
+            // The blockers follow the wet signal all the same, ready for when feedback returns.
+            dcLeft.process (wetLeft[at]);
+            dcRight.process (wetRight[at]);
+        }
+        else if (! frozen)
+        {
+            recordSample (k, feedback);
+        }
+
+        const float level = std::max (std::abs (dryLeft[at]), std::abs (dryRight[at]));
+        glideTowards (inputEnvelope, level, 1.0f - (level > inputEnvelope ? envAttack : envRelease));
+    }
 }
 
 void GrainEngine::recordSample (int k, float feedback) noexcept
 {
+    const auto at = static_cast<size_t> (k);
+    const float left = softClip (dcLeft.process (wetLeft[at])) * feedback + dryLeft[at];
+    const float right = softClip (dcRight.process (wetRight[at])) * feedback + dryRight[at];
+    record (left, right);
+}
+
+void GrainEngine::record (float left, float right) noexcept
+{
     const int w = writeIndex;
     const auto index = static_cast<size_t> (w);
-    const auto at = static_cast<size_t> (k);
-    ringLeft[index] = softClip (dcLeft.process (wetLeft[at])) * feedback + dryLeft[at];
-    ringRight[index] = softClip (dcRight.process (wetRight[at])) * feedback + dryRight[at];
+    ringLeft[index] = left;
+    ringRight[index] = right;
 
     updateOverview (w);
 
-    writeIndex = w + 1 < ringSize ? w + 1 : 0;
+    writeIndex = wrapIntoRing (w + 1, ringSize.load());
     ++samplesWritten;
 }
 
@@ -235,8 +273,8 @@ void GrainEngine::mixOutput (float* outL, float* outR, int n, float outTarget) n
     for (int k = 0; k < n; ++k)
     {
         const auto at = static_cast<size_t> (k);
-        const float wetShare = smoothTowards (mixSmoothed, mixTargetClamped, mixSmoothing);
-        const float gain = smoothTowards (outGainSmoothed, outTarget, outGainSmoothing);
+        const float wetShare = glideTowards (mixSmoothed, mixTargetClamped, mixSmoothing);
+        const float gain = glideTowards (outGainSmoothed, outTarget, outGainSmoothing);
         outL[k] = (wetShare * wetLeft[at] * duckGain + (1.0f - wetShare) * dryLeft[at]) * gain;
         outR[k] = (wetShare * wetRight[at] * duckGain + (1.0f - wetShare) * dryRight[at]) * gain;
     }

@@ -107,6 +107,8 @@ public:
     PingPongDelay delay;
     PlateReverb reverb;
 
+    VoiceBank voices; // plays `grains`; holds no state of theirs
+
 private:
     std::uint32_t nextRandom() noexcept; // one xorshift step
 
@@ -114,17 +116,18 @@ private:
     float bufferSeconds() const noexcept { return clampFinite (settings.buffer.load(), 0.5f, 16.0f); }
     void processSubBlock (int start, int count, double subStartBeat, double beatsPerSample,
                           bool frozen, float inTarget, const ModulatedSettings& m) noexcept;
-    void runScheduler (const ModulatedSettings& m, bool frozen, double bufferSamples,
-                       double intervalBase, double beat) noexcept;
+    /** One sample's step of the scheduler: true when a grain should start at that sample. */
+    bool schedulerFires (double beat, double intervalBase) noexcept;
+    /** Plays the grains for the work-buffer samples [begin, end) of one sub-block, filters them and records. */
+    void playGrains (int begin, int end, bool frozen, float feedback) noexcept;
     void recordSample (int k, float feedback) noexcept;
+    void record (float left, float right) noexcept; // one sample at the head, which moves on
     void updateOverview (int index) noexcept;
     void applyEffects (int n, double bpm) noexcept;
     void mixOutput (float* outL, float* outR, int n, float outTarget) noexcept;
     void recoverIfBlownUp (float* outL, float* outR, int n) noexcept;
     void publishSnapshot() noexcept;
     void ensureWorkBuffers (int n);
-
-    VoiceBank voices; // the grains' playing state, lane by lane, within a sub-block
 };
 
 } // namespace nimbra

@@ -2,6 +2,7 @@
 
 #include "Divisions.h"
 #include "GrainEngine.h"
+#include "RingWrap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,15 +19,6 @@ std::int64_t gridStep (double beat, double stepLength) noexcept
     constexpr double limit = 9.0e18;
     const double step = std::floor (beat / stepLength);
     return static_cast<std::int64_t> (clampFinite (step, -limit, limit));
-}
-
-/** Wraps a ring position into [0, size), also when rounding lands exactly on size. */
-double wrapRingPosition (double position, double size) noexcept
-{
-    double wrapped = std::fmod (position, size);
-    if (wrapped < 0.0)
-        wrapped += size;
-    return wrapped < size ? wrapped : 0.0;
 }
 } // namespace
 
@@ -50,8 +42,7 @@ float GrainEngine::randomSigned() noexcept
     return static_cast<float> (static_cast<std::int32_t> (nextRandom())) * (1.0f / 2147483648.0f);
 }
 
-void GrainEngine::runScheduler (const ModulatedSettings& m, bool frozen, double bufferSamples,
-                                double intervalBase, double beat) noexcept
+bool GrainEngine::schedulerFires (double beat, double intervalBase) noexcept
 {
     if (settings.sync > 0)
     {
@@ -63,20 +54,20 @@ void GrainEngine::runScheduler (const ModulatedSettings& m, bool frozen, double 
         {
             syncArmed = true;
             lastSyncStep = step;
-            return;
+            return false;
         }
         if (step == lastSyncStep)
-            return;
+            return false;
 
         lastSyncStep = step;
         if (! (randomUnit() < settings.chance))
-            return;
+            return false;
     }
     else
     {
         samplesToNextGrain -= 1.0;
         if (samplesToNextGrain > 0.0)
-            return;
+            return false;
 
         // Spread between an even pulse (0) and Poisson spacing (1); the overshoot carries over.
         const double r = clampFinite (static_cast<double> (settings.densityRand), 0.0, 1.0);
@@ -86,10 +77,8 @@ void GrainEngine::runScheduler (const ModulatedSettings& m, bool frozen, double 
             samplesToNextGrain = 0.0;
     }
 
-    if (settings.midiMode == 2 && heldCount <= 0)
-        return;
-
-    spawnGrain (m, frozen, bufferSamples);
+    // Gate mode without a held note keeps time but starts nothing.
+    return ! (settings.midiMode == 2 && heldCount <= 0);
 }
 
 void GrainEngine::spawnGrain (const ModulatedSettings& m, bool frozen, double bufferSamples) noexcept
@@ -158,7 +147,7 @@ void GrainEngine::spawnGrain (const ModulatedSettings& m, bool frozen, double bu
     if (distance < lo)
         distance = 2.0 * lo - distance;
     distance = clampFinite (distance, lo, hi);
-    g.readPos = wrapRingPosition (static_cast<double> (writeIndex.load()) - distance, static_cast<double> (ringSize.load()));
+    g.readPos = wrapIntoRing (static_cast<double> (writeIndex.load()) - distance, static_cast<double> (ringSize.load()));
 
     // Envelope: the peak moves with Skew; each fade lasts at least 2 ms.
     g.envPeak = clampFinite (settings.skew * 0.45f + 0.5f, 0.05f, 0.95f);
@@ -181,9 +170,6 @@ void GrainEngine::spawnGrain (const ModulatedSettings& m, bool frozen, double bu
     g.age = 0;
     g.uiEnvLevel = 0.0f;
     g.active = 1;
-
-    // It sounds from this very sample on.
-    voices.load (static_cast<int> (slot - grains.data()), g);
 }
 
 void GrainEngine::removeNote (int note) noexcept

@@ -53,7 +53,7 @@ void PingPongDelay::process (float* wetL, float* wetR, int n, float seconds, flo
     for (int k = 0; k < n; ++k)
     {
         // Gliding to a new time bends the echoes' pitch, like a tape delay.
-        currentDelay = (currentDelay - target) * smoothing + target;
+        glideTowards (currentDelay, target, static_cast<double> (smoothing));
 
         const float delaySamples = static_cast<float> (currentDelay);
         const float a = lineA.readFractional (delaySamples);

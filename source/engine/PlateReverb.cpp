@@ -1,6 +1,7 @@
 #include "PlateReverb.h"
 
 #include "DspBlocks.h"
+#include "RingWrap.h"
 
 #include <algorithm>
 #include <cassert>
@@ -33,8 +34,7 @@ int scaled (int reference, float rate) noexcept
 inline float behind (const DelayLine& line, int delay) noexcept
 {
     assert (delay >= 0 && delay <= line.size());
-    const int j = line.writeIndex - delay;
-    return line.buf[static_cast<size_t> (j < 0 ? j + line.size() : j)];
+    return line.buf[static_cast<size_t> (wrapIntoRing (line.writeIndex - delay, line.size()))];
 }
 
 /** A Schroeder all-pass step: writes the line's new input and returns the stage's output. */
@@ -79,7 +79,7 @@ void PlateReverb::TankHalf::run (float input, float modulation, float decay, flo
     const float delayed = modulatedAllPass.readFractional (static_cast<float> (modulatedLength) + modulation);
     firstDelay.write (allPass (modulatedAllPass, delayed, input, modulatedDiffusion));
 
-    damped += (behind (firstDelay, firstLength) - damped) * damp;
+    glideTowards (damped, behind (firstDelay, firstLength), 1.0f - damp);
 
     secondDelay.write (diffuse (diffuser, diffuserLength, decay * damped, decayDiffusion));
     out = behind (secondDelay, secondLength);
@@ -133,7 +133,7 @@ void PlateReverb::process (float* wetL, float* wetR, int n, float size, float da
     for (int k = 0; k < n; ++k)
     {
         predelay.write ((wetL[k] + wetR[k]) * 0.5f);
-        bandwidth += (behind (predelay, predelayLength) - bandwidth) * bandwidthCoefficient;
+        glideTowards (bandwidth, behind (predelay, predelayLength), 1.0f - bandwidthCoefficient);
 
         float tankInput = bandwidth;
         for (size_t i = 0; i < inputDiffusers.size(); ++i)

@@ -2,6 +2,7 @@
 
 #include "DspBlocks.h"
 #include "GrainEngine.h"
+#include "RingWrap.h"
 
 #include <cmath>
 
@@ -22,10 +23,7 @@ void GrainEngine::publishSnapshot() noexcept
         if (! g.active)
             continue; // an ended grain keeps its last picture
 
-        double behind = head - g.readPos;
-        if (behind < 0.0)
-            behind += size;
-        s.position = static_cast<float> (behind / bufferSamples);
+        s.position = static_cast<float> (wrapIntoRing (head - g.readPos, static_cast<double> (size)) / bufferSamples);
         s.pitch = g.uiPitch;
         s.level = g.uiEnvLevel;
         s.pan = g.uiPan;

@@ -3,82 +3,108 @@
 #include "EngineTypes.h"
 
 #include <array>
-#include <cstddef>
+#include <cstdint>
 
 namespace nimbra
 {
 
-/** The grain voices laid out lane by lane, so that one sample of every voice runs as a few
-    straight loops the compiler can vectorise.
+/** The record ring and the envelope window, as the voices read them. */
+struct RingView
+{
+    const float* left = nullptr;
+    const float* right = nullptr;
+    int size = 1;
+    const float* window = nullptr; // the rising half-Hann table
+};
 
-    The engine's `Grain` records stay the voices' home. The bank copies them in at the start of a
-    sub-block and one at a time as grains spawn, clears a record's `active` flag the moment its
-    voice ends (so the scheduler always sees free slots), and writes every voice back at the end
-    of the sub-block. The sums come out exactly as if the slots were visited one by one.
+/** Plays the grains, a run of up to 32 samples at a time: each active grain in turn reads the
+    ring for the whole run, with its position, envelope and gains in registers, and adds itself
+    into the run's sums.
+
+    Every sample's sum is added up in slot order, exactly as if the slots were visited one by one
+    for that sample. A grain so close to the record head that it would hear samples recorded
+    within the run is not played ahead: it waits and plays one sample at a time, in its place in
+    the slot order, as each sum is asked for.
+
+    The `Grain` records are the voices' only home: the bank reads and advances them in place and
+    keeps nothing of theirs beyond the run.
 */
 class VoiceBank
 {
 public:
-    static constexpr int lanes = 128;
-    using Grains = std::array<Grain, lanes>;
+    static constexpr int maxGrains = 128;
+    static constexpr int maxRun = 32;
+    using Grains = std::array<Grain, maxGrains>;
 
-    /** Takes a copy of every voice. */
-    void load (const Grains& grains) noexcept;
+    /** The two builds of the voice loop: baseline x86-64 registers, or 256-bit AVX2 registers.
+        Both compute the same operations in the same order, so their output is identical. */
+    enum class Kernel
+    {
+        portable,
+        wide
+    };
 
-    /** Takes a copy of one voice, e.g. one that has just been spawned. */
-    void load (int slot, const Grain& grain) noexcept;
+    VoiceBank() noexcept;
 
-    /** Writes the playing state (position, age, level, active) of every voice back. */
-    void store (Grains& grains) const noexcept;
+    /** Picks a build; `wide` only where the processor has AVX2 (otherwise it stays portable). */
+    void useKernel (Kernel choice) noexcept;
+    Kernel kernel() const noexcept { return chosen; }
+    static bool wideKernelAvailable() noexcept;
 
-    /** Plays one sample of every active voice from the ring and adds it to sumL and sumR. */
-    void render (const float* ringLeft, const float* ringRight, int ringSize, const float* window,
-                 Grains& grains, float& sumL, float& sumR) noexcept;
+    /** True when recording the next `count` samples before playing them cannot change what any
+        grain reads: every grain reads only behind the moving head at `head`, never where it is
+        still to write. */
+    static bool allBehindHead (const Grains& grains, int count, int head, int ringSize) noexcept;
+
+    /** Starts a run of `count` samples (1 to maxRun) with the record head at `head`, playing
+        ahead every grain that the recording cannot reach during the run. Grains that end within
+        the run are ended here or in sumAt. */
+    void startRun (Grains& grains, const RingView& ring, int count, int head, bool recording) noexcept;
+
+    /** The sum of every grain for sample t of the run. Asked for t = 0, 1, ... in turn, each once,
+        after the samples before t have been recorded. */
+    void sumAt (const RingView& ring, int t, float& left, float& right) noexcept;
 
 private:
-    template <typename T>
-    using Lanes = std::array<T, lanes>;
+    friend struct VoiceKernels; // the builds of the run loop
 
-    static constexpr int vectorWidth = 8;
+    static constexpr int rowRoom = maxRun + 8; // a run rounded up to whole rows of 8
 
-    /** The lanes to visit so that `slot` is included, in whole vectors; 0 for no slot (-1). */
-    static std::size_t extentCovering (int slot) noexcept
+    enum Role : std::uint8_t
     {
-        return static_cast<std::size_t> ((slot + vectorWidth) / vectorWidth * vectorWidth);
-    }
+        idle,
+        ahead,
+        waiting
+    };
 
-    void locate (int ringSize) noexcept;
-    void gather (const float* ringLeft, const float* ringRight) noexcept;
-    void shape() noexcept;
-    void pan (const float* window) noexcept;
-    bool advance (double ringLength) noexcept;
-    void releaseEnded (Grains& grains) noexcept;
+    Kernel chosen = Kernel::portable;
 
-    // Spawns fill the lowest free slot, so the active voices gather at the front: only the lanes
-    // up to the last active one (rounded up to a whole vector) are visited.
-    std::size_t extent = 0;
+    // One run's sums: those of the grains played ahead before the first waiting one, and each
+    // later grain played ahead on its own, so waiting grains can be added in their place.
+    alignas (32) float aheadLeft[rowRoom] {};
+    alignas (32) float aheadRight[rowRoom] {};
+    std::array<Role, maxGrains> roles {};
+    int firstWaiting = maxGrains;
+    std::array<std::uint8_t, maxGrains> queue {}; // the playing slots from the first waiting one on
+    int queued = 0;
+    alignas (32) float ownLeft[maxGrains][rowRoom] {};
+    alignas (32) float ownRight[maxGrains][rowRoom] {};
 
-    // Voice state.
-    alignas (64) Lanes<double> readPos {};
-    alignas (64) Lanes<double> increment {};
-    alignas (64) Lanes<int> age {};
-    alignas (64) Lanes<int> length {};
-    alignas (64) Lanes<int> active {};
-    alignas (64) Lanes<float> level {};
-    alignas (64) Lanes<float> gainL {};
-    alignas (64) Lanes<float> gainR {};
-    alignas (64) Lanes<float> width {};
-    alignas (64) Lanes<float> envPeak {};
-    alignas (64) Lanes<float> fadeShare {};
-    alignas (64) Lanes<float> envLevel {};
+    // The waiting grains, in slot order, laid out sample by sample so that one sample of all of
+    // them is found four grains at a time: where each reads, its fraction, gain and pan.
+    static constexpr int waitingRoom = maxGrains + 4;
+    template <typename T>
+    using Waiting = std::array<T, waitingRoom>;
+    int waitingCount = 0;
+    Waiting<int> waitingRun {}; // samples each plays in this run
+    alignas (16) Waiting<float> waitingGainL {}, waitingGainR {}, waitingWidth {};
+    std::array<Waiting<int>, maxRun> waitingIndex {};
+    alignas (16) std::array<Waiting<float>, maxRun> waitingFraction {}, waitingGain {};
+    // Scratch for one sample: each waiting grain's four neighbours on both channels, and its part.
+    alignas (16) std::array<Waiting<float>, 8> taps {};
+    alignas (16) Waiting<float> heardLeft {}, heardRight {};
 
-    // Work space for one sample.
-    alignas (64) Lanes<int> index {}, before {}, after {}, afterNext {}, tableIndex {}, shaped {}, ended {};
-    alignas (64) Lanes<float> fraction {};
-    alignas (64) Lanes<float> leftA {}, leftB {}, leftC {}, leftD {};
-    alignas (64) Lanes<float> rightA {}, rightB {}, rightC {}, rightD {};
-    alignas (64) Lanes<float> mid {}, side {};
-    alignas (64) Lanes<float> outLeft {}, outRight {};
+    void hearWaiting (const RingView& ring, int t) noexcept;
 };
 
 } // namespace nimbra
