@@ -172,15 +172,3 @@ BENCHMARK (editorMeterCorner)->Unit (benchmark::kMicrosecond);
 BENCHMARK (flockViewFrame)->ArgName ("argb")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (pagePaint, zr::nb::ui::SimplePage)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (pagePaint, zr::nb::ui::AdvancedPage)->Unit (benchmark::kMillisecond);
-
-int main (int argc, char** argv)
-{
-    // Components, fonts and the processor's parameter state need JUCE's message manager.
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

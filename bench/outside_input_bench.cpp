@@ -73,15 +73,3 @@ BENCHMARK_CAPTURE (restore, refused_20000_deep, [] (const std::string&) {
     return "<Nimbra>" + hostile::repeated ("<a>", 20000) + hostile::repeated ("</a>", 20000) + "</Nimbra>";
 })->Unit (benchmark::kMillisecond);
 BENCHMARK (scanTenThousandPresets)->Unit (benchmark::kMillisecond)->Iterations (5);
-
-int main (int argc, char** argv)
-{
-    // The processor's parameter state needs JUCE's message manager.
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

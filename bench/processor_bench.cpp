@@ -108,15 +108,3 @@ BENCHMARK_CAPTURE (processor, defaults, defaults)->Arg (128)->Arg (512)->Unit (b
 BENCHMARK_CAPTURE (bareEngine, defaults, defaults)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (processor, busy128_delay_reverb, busyWithEffects)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (bareEngine, busy128_delay_reverb, busyWithEffects)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond);
-
-int main (int argc, char** argv)
-{
-    // The processor's parameter state needs JUCE's message manager.
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
