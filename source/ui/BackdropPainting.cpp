@@ -1,3 +1,4 @@
+// The meter bar for a level, the help bar's idle sentence and the logo's birds.
 #include "BackdropPainting.h"
 
 #include "Palette.h"

@@ -1,3 +1,4 @@
+// The "Save preset" dialog and the alert that reports a preset that could not be saved.
 #include "PresetDialogs.h"
 
 namespace zr::nb::ui

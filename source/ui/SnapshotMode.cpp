@@ -1,3 +1,4 @@
+// The snapshot request read from the environment and the picture written without losing an earlier one.
 #include "SnapshotMode.h"
 
 #include <algorithm>
