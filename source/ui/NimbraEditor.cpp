@@ -1,10 +1,11 @@
+// The editor window: layout and scaling, the top bar's buttons, pages, the manual and the refresh timer.
 #include "NimbraEditor.h"
 
 #include "EmbeddedManual.h"
 #include "Palette.h"
 #include "PresetDialogs.h"
+#include "PresetLibrary.h"
 #include "PresetMenu.h"
-#include "PresetNeighbour.h"
 
 namespace
 {
@@ -157,7 +158,7 @@ void NimbraEditor::showManual (bool open)
 
 void NimbraEditor::stepPreset (int step)
 {
-    const int target = neighbourPreset (processorRef.getCurrentProgram(), static_cast<int> (processorRef.presets().size()), step);
+    const int target = neighbourPresetIndex (processorRef.getCurrentProgram(), step, static_cast<int> (processorRef.presets().size()));
     if (target >= 0)
         processorRef.loadPreset (target);
 }

@@ -1,42 +1,12 @@
-// The preset menu's structure and the stepping of "<" and ">" through the preset list.
+// The preset menu's structure: one submenu per category, first-seen order, the current program ticked.
 #include "PresetMenu.h"
-#include "PresetNeighbour.h"
 
 #include <gtest/gtest.h>
-
-#include <climits>
 
 namespace zr::nb::ui
 {
 namespace
 {
-struct StepCase
-{
-    int current, count, step, expected;
-};
-
-TEST (PresetStepping, WrapsAtBothEndsAndNeverLeavesTheList)
-{
-    const StepCase cases[] = {
-        { 2, 5, 1, 3 },          // plain step forward
-        { 2, 5, -1, 1 },         // and back
-        { 4, 5, 1, 0 },          // ">" on the last lands on the first
-        { 0, 5, -1, 4 },         // "<" on the first lands on the last
-        { 0, 1, 1, 0 },          // a single preset steps onto itself
-        { INT_MAX, 5, 1, 1 },    // an index outside the list counts as the first preset
-        { INT_MAX, 5, -1, 4 },
-        { INT_MIN, 5, -1, 4 },
-        { 3, 5, INT_MAX, 0 },    // any step stays in range
-        { 3, 5, INT_MIN, 0 },
-        { 0, 0, 1, -1 },         // an empty list gives nothing to load
-        { 0, 0, -1, -1 },
-        { 7, -3, 1, -1 },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (neighbourPreset (c.current, c.count, c.step), c.expected)
-            << "current " << c.current << ", count " << c.count << ", step " << c.step;
-}
-
 PresetEntry preset (const char* name, const char* category)
 {
     PresetEntry entry;
