@@ -16,7 +16,7 @@ void NimbraProcessor::getStateInformation (juce::MemoryBlock& destData)
     finishWaitingProgram();
     const BoundedLock noPresetHalfLoaded (programLock, longestWaitForLoadMs);
     auto state = apvts.copyState();
-    state.setProperty (presetNameKey, presetName.get(), nullptr);
+    state.setProperty (presetNameKey, presetName.get().substring (0, longestSavedPresetName), nullptr);
     state.setProperty (programKey, currentProgram.load(), nullptr);
 
     if (const auto xml = state.createXml())
