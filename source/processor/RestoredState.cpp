@@ -10,8 +10,6 @@
 
 namespace
 {
-const juce::String presetNameKey { "presetName" };
-const juce::String programKey { "program" };
 const juce::String paramTag { "PARAM" };
 const juce::String idKey { "id" };
 const juce::String valueKey { "value" };
@@ -53,7 +51,7 @@ bool holdsOverlongNumber (const StateDocument& document)
         return text != nullptr && text->getNumBytesAsUTF8() > static_cast<size_t> (longestStoredNumber);
     };
 
-    if (tooLong (document.root.attribute (programKey)))
+    if (tooLong (document.root.attribute (programKey.toString())))
         return true;
     return std::any_of (document.children.begin(), document.children.end(),
                         [&] (const StateElement& child) { return tooLong (child.attribute (valueKey)); });
@@ -82,9 +80,9 @@ std::optional<RestoredState> restoredState (const void* data, int sizeInBytes, c
 
     RestoredState restored;
     restored.tree = juce::ValueTree (type);
-    const auto* name = document->root.attribute (presetNameKey);
+    const auto* name = document->root.attribute (presetNameKey.toString());
     restored.presetName = name != nullptr ? *name : juce::String ("Init");
-    restored.program = storedProgram (document->root.attribute (programKey));
+    restored.program = storedProgram (document->root.attribute (programKey.toString()));
 
     // The first child naming a parameter is its only one; anything else in the block is dropped.
     for (const auto& child : document->children)

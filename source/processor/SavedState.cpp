@@ -4,12 +4,6 @@
 #include "NimbraProcessor.h"
 #include "RestoredState.h"
 
-namespace
-{
-const juce::Identifier presetNameKey { "presetName" };
-const juce::Identifier programKey { "program" };
-} // namespace
-
 void NimbraProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // A host that saves straight after changing the program saves, and sees, that program's values.
