@@ -84,6 +84,14 @@ std::optional<RestoredState> restoredState (const void* data, int sizeInBytes, c
     restored.presetName = name != nullptr ? *name : juce::String ("Init");
     restored.program = storedProgram (document->root.attribute (programKey.toString()));
 
+    const auto addParameter = [&restored] (juce::RangedAudioParameter& parameter, std::optional<float> value)
+    {
+        const auto plainDefault = parameter.convertFrom0to1 (parameter.getDefaultValue());
+        restored.tree.appendChild (paramChild (parameter, value.value_or (plainDefault)), nullptr);
+        if (! value)
+            restored.returnedToDefault.add (&parameter);
+    };
+
     // The first child naming a parameter is its only one; anything else in the block is dropped.
     for (const auto& child : document->children)
     {
@@ -95,21 +103,15 @@ std::optional<RestoredState> restoredState (const void* data, int sizeInBytes, c
         if (found == byId.end())
             continue;
 
-        auto& parameter = *found->second;
-        const auto value = legalValue (child.attribute (valueKey), parameter);
-        restored.tree.appendChild (paramChild (parameter, value ? *value : parameter.convertFrom0to1 (parameter.getDefaultValue())), nullptr);
-        if (! value)
-            restored.returnedToDefault.add (&parameter);
+        addParameter (*found->second, legalValue (child.attribute (valueKey), *found->second));
         byId.erase (found);
     }
 
     for (auto* parameter : parameters)
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || byId.count (ranged->paramID) == 0)
-            continue;
-        restored.tree.appendChild (paramChild (*ranged, ranged->convertFrom0to1 (ranged->getDefaultValue())), nullptr);
-        restored.returnedToDefault.add (ranged);
+        if (ranged != nullptr && byId.count (ranged->paramID) != 0)
+            addParameter (*ranged, std::nullopt);
     }
     return restored;
 }
