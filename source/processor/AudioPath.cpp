@@ -85,7 +85,7 @@ void NimbraProcessor::runEngine (float* left, float* right, int offset, int n, M
     for (int pos = 0; pos < n;)
     {
         for (; events.next != events.last && (*events.next).samplePosition <= offset + pos; ++events.next)
-            handleMidi ((*events.next).getMessage());
+            handleMidi (*events.next);
 
         // The next event lies past offset + pos here, so the subtraction cannot overflow.
         const int end = events.next == events.last
@@ -137,7 +137,7 @@ void NimbraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     }
 
     for (; events.next != events.last; ++events.next)
-        handleMidi ((*events.next).getMessage());
+        handleMidi (*events.next);
     midi.clear(); // the processor sends no MIDI
 
     updateMeter (inputLevel, inPeak);

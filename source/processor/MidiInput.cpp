@@ -10,8 +10,14 @@ constexpr int gateMode = 2;
 constexpr int syncOff = 0;
 } // namespace
 
-void NimbraProcessor::handleMidi (const juce::MidiMessage& message) noexcept
+void NimbraProcessor::handleMidi (const juce::MidiMessageMetadata& event) noexcept
 {
+    // Notes and controllers take three bytes at most. A longer message (system exclusive) is none of
+    // ours, and copying it into a juce::MidiMessage would allocate.
+    if (event.numBytes > 3)
+        return;
+
+    const auto message = event.getMessage();
     if (message.isNoteOn())
     {
         // A retriggered note moves to the end of the list with its new velocity.

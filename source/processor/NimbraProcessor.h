@@ -96,7 +96,7 @@ private:
     float* feedEngineInputs (juce::AudioBuffer<float>& buffer, int offset, int n) noexcept;
     /** Runs the engine over one piece of a block, handling each event of the piece where it falls. */
     void runEngine (float* left, float* right, int offset, int n, MidiEvents& events, const nimbra::Transport& transport) noexcept;
-    void handleMidi (const juce::MidiMessage& message) noexcept;
+    void handleMidi (const juce::MidiMessageMetadata& event) noexcept;
     void notifyUi (std::function<void()>& callback);
     /** Sets every preset parameter from the preset and tells the host; call with `programLock` held. */
     void applyPreset (int index);

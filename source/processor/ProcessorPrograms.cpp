@@ -1,5 +1,6 @@
 // The host's programs: one per preset, with a single "Init" program while the list is empty.
 
+#include "BoundedLock.h"
 #include "NimbraProcessor.h"
 
 #include <algorithm>
@@ -48,9 +49,7 @@ void NimbraProcessor::finishWaitingProgram()
 
     // Elsewhere the message thread's timer loads it within one check; a stalled message thread only
     // delays the caller, never holds it.
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) longestWaitForLoadMs;
-    while (pendingProgram.peek() != PendingProgram::none && juce::Time::getMillisecondCounter() < giveUpAt)
-        juce::Thread::sleep (1);
+    waitAtMost (longestWaitForLoadMs, [this] { return pendingProgram.peek() == PendingProgram::none; });
 }
 
 void NimbraProcessor::reportProgramToHost()

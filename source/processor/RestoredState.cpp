@@ -10,8 +10,6 @@
 
 namespace
 {
-const juce::String presetNameKey { "presetName" };
-const juce::String programKey { "program" };
 const juce::String paramTag { "PARAM" };
 const juce::String idKey { "id" };
 const juce::String valueKey { "value" };
@@ -53,7 +51,7 @@ bool holdsOverlongNumber (const StateDocument& document)
         return text != nullptr && text->getNumBytesAsUTF8() > static_cast<size_t> (longestStoredNumber);
     };
 
-    if (tooLong (document.root.attribute (programKey)))
+    if (tooLong (document.root.attribute (programKey.toString())))
         return true;
     return std::any_of (document.children.begin(), document.children.end(),
                         [&] (const StateElement& child) { return tooLong (child.attribute (valueKey)); });
@@ -82,9 +80,17 @@ std::optional<RestoredState> restoredState (const void* data, int sizeInBytes, c
 
     RestoredState restored;
     restored.tree = juce::ValueTree (type);
-    const auto* name = document->root.attribute (presetNameKey);
+    const auto* name = document->root.attribute (presetNameKey.toString());
     restored.presetName = name != nullptr ? *name : juce::String ("Init");
-    restored.program = storedProgram (document->root.attribute (programKey));
+    restored.program = storedProgram (document->root.attribute (programKey.toString()));
+
+    const auto addParameter = [&restored] (juce::RangedAudioParameter& parameter, std::optional<float> value)
+    {
+        const auto plainDefault = parameter.convertFrom0to1 (parameter.getDefaultValue());
+        restored.tree.appendChild (paramChild (parameter, value.value_or (plainDefault)), nullptr);
+        if (! value)
+            restored.returnedToDefault.add (&parameter);
+    };
 
     // The first child naming a parameter is its only one; anything else in the block is dropped.
     for (const auto& child : document->children)
@@ -97,21 +103,15 @@ std::optional<RestoredState> restoredState (const void* data, int sizeInBytes, c
         if (found == byId.end())
             continue;
 
-        auto& parameter = *found->second;
-        const auto value = legalValue (child.attribute (valueKey), parameter);
-        restored.tree.appendChild (paramChild (parameter, value ? *value : parameter.convertFrom0to1 (parameter.getDefaultValue())), nullptr);
-        if (! value)
-            restored.returnedToDefault.add (&parameter);
+        addParameter (*found->second, legalValue (child.attribute (valueKey), *found->second));
         byId.erase (found);
     }
 
     for (auto* parameter : parameters)
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || byId.count (ranged->paramID) == 0)
-            continue;
-        restored.tree.appendChild (paramChild (*ranged, ranged->convertFrom0to1 (ranged->getDefaultValue())), nullptr);
-        restored.returnedToDefault.add (ranged);
+        if (ranged != nullptr && byId.count (ranged->paramID) != 0)
+            addParameter (*ranged, std::nullopt);
     }
     return restored;
 }

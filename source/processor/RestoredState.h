@@ -13,6 +13,14 @@ struct RestoredState
     juce::Array<juce::RangedAudioParameter*> returnedToDefault; // given no usable value by the block
 };
 
+/** The root attributes that hold the preset name and the program beside the parameters. */
+inline const juce::Identifier presetNameKey { "presetName" };
+inline const juce::Identifier programKey { "program" };
+
+/** The preset name is saved cut to this many characters: each takes at most ten bytes in the XML
+    ("&#1114111;"), so every state saved stays far within what a restore reads. */
+constexpr int longestSavedPresetName = 4096;
+
 /** The numbers we write (values and the program) are never longer than this. */
 constexpr int longestStoredNumber = 32;
 

@@ -4,19 +4,13 @@
 #include "NimbraProcessor.h"
 #include "RestoredState.h"
 
-namespace
-{
-const juce::Identifier presetNameKey { "presetName" };
-const juce::Identifier programKey { "program" };
-} // namespace
-
 void NimbraProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // A host that saves straight after changing the program saves, and sees, that program's values.
     finishWaitingProgram();
     const BoundedLock noPresetHalfLoaded (programLock, longestWaitForLoadMs);
     auto state = apvts.copyState();
-    state.setProperty (presetNameKey, presetName.get(), nullptr);
+    state.setProperty (presetNameKey, presetName.get().substring (0, longestSavedPresetName), nullptr);
     state.setProperty (programKey, currentProgram.load(), nullptr);
 
     if (const auto xml = state.createXml())

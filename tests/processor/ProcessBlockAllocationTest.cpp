@@ -20,7 +20,7 @@ struct PlayingHost final : juce::AudioPlayHead
     }
 };
 
-TEST (ProcessBlockAllocation, NothingIsAllocatedForAnyBlockWithoutSystemExclusive)
+TEST (ProcessBlockAllocation, NothingIsAllocatedForAnyBlock)
 {
     const struct
     {
@@ -51,6 +51,9 @@ TEST (ProcessBlockAllocation, NothingIsAllocatedForAnyBlockWithoutSystemExclusiv
         juce::AudioBuffer<float> buffer (channels, ProcessorHarness::blockSize);
         juce::MidiBuffer midi;
         midi.ensureSize (1024);
+        // A controller's system exclusive message, which a juce::MidiMessage would copy with malloc
+        // (unseen by the counter): the processor never copies it.
+        std::vector<juce::uint8> systemExclusive (64, 0x11);
 
         int allocations = 0;
         for (int block = 0; block < 40; ++block)
@@ -63,6 +66,7 @@ TEST (ProcessBlockAllocation, NothingIsAllocatedForAnyBlockWithoutSystemExclusiv
             midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block % 12, (juce::uint8) 90), n / 2);
             midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, block % 2 == 0 ? 127 : 0), n / 3);
             midi.addEvent (juce::MidiMessage::noteOff (1, 60 + (block + 6) % 12), n - 1);
+            midi.addEvent (juce::MidiMessage::createSysExMessage (systemExclusive.data(), (int) systemExclusive.size()), n / 4);
 
             const AllocationCounter counter;
             host.processor->processBlock (buffer, midi);

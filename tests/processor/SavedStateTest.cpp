@@ -276,7 +276,7 @@ TEST_F (SavedState, AStateOfOursGivesEachParameterOneLegalValueAndKeepsNothingEl
 
 TEST_F (SavedState, PresetNamesKeepEveryCharacterThroughSaveAndRestore)
 {
-    const juce::String name (juce::CharPointer_UTF8 ("\xc3\x9cn\xc3\xafc\xc3\xb8d\xc3\xa9 \"q\" <t> & 'a'\n\ttab \x01 \xf0\x9f\x8e\xb9"));
+    const juce::String name (juce::CharPointer_UTF8 ("\xc3\x9cn\xc3\xaf" "c\xc3\xb8" "d\xc3\xa9 \"q\" <t> & 'a'\n\ttab \x01 \xf0\x9f\x8e\xb9"));
     NimbraProcessor source;
     source.presetName.set (name);
     juce::MemoryBlock block;
@@ -284,6 +284,22 @@ TEST_F (SavedState, PresetNamesKeepEveryCharacterThroughSaveAndRestore)
 
     restore (block);
     EXPECT_EQ (processor->presetName.get(), name);
+}
+
+TEST_F (SavedState, AStateWithAnOverlongPresetNameStillRestores)
+{
+    // A shared preset file of 256 KB can name itself with 300,000 control characters, each written
+    // as a five-byte reference: the state saved after loading it must still restore.
+    NimbraProcessor source;
+    set (source, "size", 300.0f);
+    source.presetName.set (juce::String::repeatedString ("\x1f", 300000));
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+
+    restore (block);
+    EXPECT_FLOAT_EQ (get ("size"), 300.0f);
+    EXPECT_TRUE (processor->presetName.get().isNotEmpty());
+    EXPECT_TRUE (source.presetName.get().startsWith (processor->presetName.get()));
 }
 
 TEST_F (SavedState, StoredProgramIsKeptButAlwaysSafeToCountWith)
