@@ -47,7 +47,10 @@ public:
 
     // ---- programs: one per preset
     int getNumPrograms() override;
+    /** The program within the programs the host was given at construction; 0 for any other. */
     int getCurrentProgram() override;
+    /** The current preset's index in the list, also for presets saved since; 0 outside the list. */
+    int currentPresetIndex();
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}

@@ -10,14 +10,23 @@ int NimbraProcessor::getNumPrograms()
     return std::max (1, presetCount.load());
 }
 
-int NimbraProcessor::getCurrentProgram()
+int NimbraProcessor::currentPresetIndex()
 {
     // A program change still waiting for the message thread is the host's latest word.
     const int waiting = pendingProgram.peek();
     const int program = waiting != PendingProgram::none ? waiting : currentProgram.load();
 
-    // A restored state may hold any index; the host and the editor only ever see one in the list.
+    // A restored state may hold any index; only one in the list is ever shown.
     return program >= 0 && program < getNumPrograms() ? program : 0;
+}
+
+int NimbraProcessor::getCurrentProgram()
+{
+    // A user preset saved since the host loaded us lies beyond the programs it was given: JUCE's
+    // VST3 wrapper would clamp its index to the last program the host knows and load that one over
+    // whatever the host restores next. So the host only ever sees a program it knows.
+    const int program = currentPresetIndex();
+    return program < programsTheHostKnows ? program : 0;
 }
 
 void NimbraProcessor::setCurrentProgram (int index)

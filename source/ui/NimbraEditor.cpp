@@ -158,7 +158,7 @@ void NimbraEditor::showManual (bool open)
 
 void NimbraEditor::stepPreset (int step)
 {
-    const int target = neighbourPresetIndex (processorRef.getCurrentProgram(), step, static_cast<int> (processorRef.presets().size()));
+    const int target = neighbourPresetIndex (processorRef.currentPresetIndex(), step, static_cast<int> (processorRef.presets().size()));
     if (target >= 0)
         processorRef.loadPreset (target);
 }
@@ -173,7 +173,7 @@ void NimbraEditor::showPresetMenu()
             safeThis->processorRef.loadPreset (result - 1);
     };
 
-    auto menu = zr::nb::ui::buildPresetMenu (processorRef.presets(), processorRef.getCurrentProgram());
+    auto menu = zr::nb::ui::buildPresetMenu (processorRef.presets(), processorRef.currentPresetIndex());
     zr::nb::ui::showPresetMenuAsync (std::move (menu), presetNameButton, std::move (loadChoice));
 }
 

@@ -182,7 +182,7 @@ TEST_F (EditorShell, PreviousAndNextWrapAroundTheListAndStayInsideIt)
     {
         processor.currentProgram = c.program;
         click (c.button);
-        EXPECT_EQ (processor.getCurrentProgram(), c.loaded) << c.button << " from " << c.program;
+        EXPECT_EQ (processor.currentPresetIndex(), c.loaded) << c.button << " from " << c.program;
         EXPECT_EQ (presetNameButton().getButtonText(), processor.presets()[(size_t) c.loaded].name);
     }
 

@@ -221,7 +221,7 @@ TEST_F (PresetProcessor, SavingDefaultsWritesEmptyParamsAndVoicesIsNeverSaved)
     EXPECT_TRUE (document["params"].getDynamicObject()->getProperties().isEmpty());
 
     EXPECT_EQ (processor.presetName.get(), "Plain");
-    EXPECT_EQ (processor.getCurrentProgram(), 30);
+    EXPECT_EQ (processor.currentProgram.load(), 30);
     EXPECT_EQ (refreshes, 1);
 }
 
@@ -233,7 +233,7 @@ TEST_F (PresetProcessor, ASavedPresetLoadsBackItsValues)
     ASSERT_TRUE (processor.saveUserPreset ("Round Trip"));
 
     setEverythingOffDefault();
-    processor.loadPreset (processor.getCurrentProgram());
+    processor.loadPreset (processor.currentProgram.load());
 
     EXPECT_NEAR (value ("size"), 432.0f, 1.0e-3f);
     EXPECT_FLOAT_EQ (value ("quant"), 4.0f);
@@ -260,11 +260,11 @@ TEST_F (PresetProcessor, AfterASaveTheProgramIsTheSavedEntryWhereverTheRescanPut
     processor.scanUserPresets();
 
     ASSERT_TRUE (processor.saveUserPreset ("n"));
-    EXPECT_EQ (processor.getCurrentProgram(), 31);
+    EXPECT_EQ (processor.currentProgram.load(), 31);
     EXPECT_EQ (processor.getProgramName (31), "n");
 
     ASSERT_TRUE (processor.saveUserPreset ("b"));
-    EXPECT_EQ (processor.getCurrentProgram(), 30);
+    EXPECT_EQ (processor.currentProgram.load(), 30);
     EXPECT_EQ (userNames().joinIntoString ("|"), "b|Em|n|Zed");
 }
 
@@ -286,7 +286,7 @@ TEST_F (PresetProcessor, NamesNeverWriteOutsideThePresetFolder)
         ASSERT_TRUE (processor.saveUserPreset (c.name));
         EXPECT_TRUE (folder.getChildFile (c.fileName).existsAsFile());
         EXPECT_EQ (processor.presetName.get(), c.name);
-        EXPECT_EQ (processor.getProgramName (processor.getCurrentProgram()), c.name);
+        EXPECT_EQ (processor.getProgramName (processor.currentPresetIndex()), c.name);
     }
 
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 4);

@@ -110,8 +110,30 @@ TEST_F (ProgramChange, TheHostHearsOfEveryProgramItCanShow)
     // The host was given the 30 programs listed at construction; a later user preset lies beyond
     // them, and reporting it would make JUCE's wrapper load the last program the host knows.
     ASSERT_TRUE (processor.saveUserPreset ("Mine"));
-    ASSERT_EQ (processor.getCurrentProgram(), 30);
+    ASSERT_EQ (processor.currentProgram.load(), 30);
     processor.loadPreset (30);
     EXPECT_EQ (reports.count, 1);
+}
+
+TEST_F (ProgramChange, AUserPresetSavedSinceTheHostLoadedUsNeverLandsOverARestore)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Mine"));
+    harness.set ("size", 450.0f);
+    juce::MemoryBlock session;
+    processor.getStateInformation (session);
+    processor.setStateInformation (session.getData(), (int) session.getSize());
+
+    // After a restore JUCE's VST3 wrapper sets its program parameter to the current program,
+    // clamped to the programs it was given, and loads that program when it differs.
+    constexpr int programsGivenToTheHost = 30;
+    const int current = processor.getCurrentProgram();
+    const int hostProgram = juce::jlimit (0, programsGivenToTheHost - 1, current);
+    if (hostProgram != current)
+        processor.setCurrentProgram (hostProgram);
+
+    EXPECT_EQ (current, 0);
+    EXPECT_EQ (processor.currentProgram.load(), 30);
+    EXPECT_EQ (processor.presetName.get(), "Mine");
+    EXPECT_FLOAT_EQ (harness.get ("size"), 450.0f);
 }
 } // namespace
