@@ -187,11 +187,14 @@ NIMBRA_INLINE void neighbours (const float* ring, const int* index, typename Row
 /** Samples a run is padded to, so the straight path works in whole rows. */
 constexpr int paddedRun (int n, int w) noexcept { return (n + w - 1) / w * w; }
 
-/** True when the grain's next `n` reads, neighbours included, stay inside the ring without wrapping. */
+/** True when the grain's next `n` reads, neighbours included, stay inside the ring without wrapping.
+    Written so that a position or step that is not a number fails it: the straight path reads
+    without bounds checks. */
 NIMBRA_INLINE bool staysInside (const Grain& g, int n, int ringSize) noexcept
 {
     const double end = g.readPos + g.increment * n;
-    return std::min (g.readPos, end) >= 2.0 && std::max (g.readPos, end) < ringSize - 4.0;
+    const auto inside = [ringSize] (double p) { return p >= 2.0 && p < ringSize - 4.0; };
+    return inside (g.readPos) && inside (end);
 }
 
 /** The grain's positions for the next `n` samples, padded to whole rows, and its position after
