@@ -301,15 +301,20 @@ NIMBRA_INLINE float playWrapping (Grain& g, const Shape& s, const RingView& ring
     return gain;
 }
 
+/** How far the grain reads behind the record head, in samples around the ring; 0 for a position
+    that is not a number, which no caller then counts as clear of the head. */
+NIMBRA_INLINE double distanceBehind (const Grain& g, int head, int ringSize) noexcept
+{
+    return wrapIntoRing (head - g.readPos, static_cast<double> (ringSize));
+}
+
 /** True when the recording cannot change what the grain reads during a run of `run` samples:
     every position it reads lies strictly behind the head and away from the positions the head
     overwrites meanwhile, with a sample to spare for rounding. */
 NIMBRA_INLINE bool readsOnlySettled (const Grain& g, int run, int head, int ringSize) noexcept
 {
     const double size = ringSize;
-    double behind = head - g.readPos;
-    if (behind < 0.0)
-        behind += size;
+    const double behind = distanceBehind (g, head, ringSize);
     const double travel = g.increment * (run - 1);
     const double nearest = behind - std::max (travel, 0.0) - 3.0;
     const double farthest = behind - std::min (travel, 0.0) + 3.0;
@@ -440,7 +445,7 @@ struct VoiceKernels
 
         const Shape shape (g);
         const auto lanes = laneNumbers<W>();
-        float gains[VoiceBank::maxRun + W];
+        float gains[VoiceBank::maxRun];
         for (int t = 0; t < n; t += W)
         {
             const Floats rowGains = envelopeGains<W> (shape, lanes + (g.age + t), ring.window);
@@ -501,9 +506,7 @@ bool VoiceBank::allBehindHead (const Grains& grains, int count, int head, int ri
             continue;
 
         // How far behind the moving head the grain reads, at the run's first and last sample.
-        double behind = head - g.readPos;
-        if (behind < 0.0)
-            behind += size;
+        const double behind = distanceBehind (g, head, ringSize);
         const double drift = (count - 1) * (1.0 - g.increment);
         const double nearest = behind + std::min (drift, 0.0) - 3.0;
         const double farthest = behind + std::max (drift, 0.0) + 3.0;
