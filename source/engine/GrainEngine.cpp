@@ -226,7 +226,7 @@ void GrainEngine::playGrains (int begin, int end, bool frozen, float feedback) n
         }
 
         const float level = std::max (std::abs (dryLeft[at]), std::abs (dryRight[at]));
-        glideTowards (inputEnvelope, level, 1.0f - (level > inputEnvelope ? envAttack : envRelease));
+        followTowards (inputEnvelope, level, level > inputEnvelope ? envAttack : envRelease);
     }
 }
 

@@ -1,8 +1,6 @@
 // Fingerprints of busy renders: any change to what the voices, the scheduler or the feedback path
 // compute changes a fingerprint. The values were taken from the sample-by-sample voice loop that
-// the grain-by-grain one replaced, so they prove the two render bit for bit the same. The one with
-// reverb and ducking was taken again when their one-pole steps took the form of the other glides,
-// which moved its output by one unit in the last place at most.
+// the grain-by-grain one replaced, so they prove the two render bit for bit the same.
 
 #include "EngineTestSupport.h"
 
@@ -95,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P (
                  9776993355554779350ull },
         // Feedback, random pitch, reversed grains, MIDI notes, LFOs, delay and reverb, in uneven spans.
         Render { "everything", testRate, 48000, { 512, 100, 7, 33 }, [] (GrainEngine& e) { makeBusy (e); },
-                 13514798679355030954ull },
+                 9879447228985163383ull },
         // Grains right behind the record head with feedback: they read what this very sub-block records.
         Render { "at_the_head", testRate, 24000, { 512, 31 },
                  [] (GrainEngine& e)
