@@ -60,11 +60,21 @@ inline float finiteOr (float x, float fallback) noexcept
 }
 
 /** One step of a one-pole glide: the distance from `state` to `target` shrinks to the share
-    `keep` (0..1) of itself. Every smoother, follower and damping filter of the engine steps this way. */
+    `keep` (0..1) of itself. The gain and mix smoothers and the delay time glide this way. */
 template <typename T>
 constexpr T glideTowards (T& state, T target, T keep) noexcept
 {
     state = (state - target) * keep + target;
+    return state;
+}
+
+/** One step of a one-pole follower: `state` covers the share `amount` (0..1) of its distance to
+    `target`. The input level follower and the reverb's bandwidth and damping filters step this
+    way; it rounds differently from glideTowards, so each keeps its own form. */
+template <typename T>
+constexpr T followTowards (T& state, T target, T amount) noexcept
+{
+    state += (target - state) * amount;
     return state;
 }
 

@@ -195,7 +195,8 @@ void GrainEngine::playGrains (int begin, int end, bool frozen, float feedback) n
 
     // Without feedback the run records its input alone, so it can be recorded before the grains
     // play: then none has to wait for the head, unless one reads where the head is still to write.
-    // (The feedback term would add a zero, which changes no recorded value.)
+    // (The feedback term would add a zero: at most it turns a recorded -0 into +0, which no grain
+    // sum can show, as every sum starts from +0.)
     const int count = end - begin;
     const bool inputFirst = ! frozen && feedback == 0.0f
                             && VoiceBank::allBehindHead (grains, count, writeIndex, ringSize);
@@ -226,7 +227,7 @@ void GrainEngine::playGrains (int begin, int end, bool frozen, float feedback) n
         }
 
         const float level = std::max (std::abs (dryLeft[at]), std::abs (dryRight[at]));
-        glideTowards (inputEnvelope, level, 1.0f - (level > inputEnvelope ? envAttack : envRelease));
+        followTowards (inputEnvelope, level, level > inputEnvelope ? envAttack : envRelease);
     }
 }
 

@@ -79,7 +79,7 @@ void PlateReverb::TankHalf::run (float input, float modulation, float decay, flo
     const float delayed = modulatedAllPass.readFractional (static_cast<float> (modulatedLength) + modulation);
     firstDelay.write (allPass (modulatedAllPass, delayed, input, modulatedDiffusion));
 
-    glideTowards (damped, behind (firstDelay, firstLength), 1.0f - damp);
+    followTowards (damped, behind (firstDelay, firstLength), damp);
 
     secondDelay.write (diffuse (diffuser, diffuserLength, decay * damped, decayDiffusion));
     out = behind (secondDelay, secondLength);
@@ -133,7 +133,7 @@ void PlateReverb::process (float* wetL, float* wetR, int n, float size, float da
     for (int k = 0; k < n; ++k)
     {
         predelay.write ((wetL[k] + wetR[k]) * 0.5f);
-        glideTowards (bandwidth, behind (predelay, predelayLength), 1.0f - bandwidthCoefficient);
+        followTowards (bandwidth, behind (predelay, predelayLength), bandwidthCoefficient);
 
         float tankInput = bandwidth;
         for (size_t i = 0; i < inputDiffusers.size(); ++i)

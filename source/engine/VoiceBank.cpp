@@ -187,11 +187,14 @@ NIMBRA_INLINE void neighbours (const float* ring, const int* index, typename Row
 /** Samples a run is padded to, so the straight path works in whole rows. */
 constexpr int paddedRun (int n, int w) noexcept { return (n + w - 1) / w * w; }
 
-/** True when the grain's next `n` reads, neighbours included, stay inside the ring without wrapping. */
+/** True when the grain's next `n` reads, neighbours included, stay inside the ring without wrapping.
+    Written so that a position or step that is not a number fails it: the straight path reads
+    without bounds checks. */
 NIMBRA_INLINE bool staysInside (const Grain& g, int n, int ringSize) noexcept
 {
     const double end = g.readPos + g.increment * n;
-    return std::min (g.readPos, end) >= 2.0 && std::max (g.readPos, end) < ringSize - 4.0;
+    const auto inside = [ringSize] (double p) { return p >= 2.0 && p < ringSize - 4.0; };
+    return inside (g.readPos) && inside (end);
 }
 
 /** The grain's positions for the next `n` samples, padded to whole rows, and its position after
@@ -298,15 +301,20 @@ NIMBRA_INLINE float playWrapping (Grain& g, const Shape& s, const RingView& ring
     return gain;
 }
 
+/** How far the grain reads behind the record head, in samples around the ring; 0 for a position
+    that is not a number, which no caller then counts as clear of the head. */
+NIMBRA_INLINE double distanceBehind (const Grain& g, int head, int ringSize) noexcept
+{
+    return wrapIntoRing (head - g.readPos, static_cast<double> (ringSize));
+}
+
 /** True when the recording cannot change what the grain reads during a run of `run` samples:
     every position it reads lies strictly behind the head and away from the positions the head
     overwrites meanwhile, with a sample to spare for rounding. */
 NIMBRA_INLINE bool readsOnlySettled (const Grain& g, int run, int head, int ringSize) noexcept
 {
     const double size = ringSize;
-    double behind = head - g.readPos;
-    if (behind < 0.0)
-        behind += size;
+    const double behind = distanceBehind (g, head, ringSize);
     const double travel = g.increment * (run - 1);
     const double nearest = behind - std::max (travel, 0.0) - 3.0;
     const double farthest = behind - std::min (travel, 0.0) + 3.0;
@@ -437,7 +445,7 @@ struct VoiceKernels
 
         const Shape shape (g);
         const auto lanes = laneNumbers<W>();
-        float gains[VoiceBank::maxRun + W];
+        float gains[VoiceBank::maxRun];
         for (int t = 0; t < n; t += W)
         {
             const Floats rowGains = envelopeGains<W> (shape, lanes + (g.age + t), ring.window);
@@ -498,9 +506,7 @@ bool VoiceBank::allBehindHead (const Grains& grains, int count, int head, int ri
             continue;
 
         // How far behind the moving head the grain reads, at the run's first and last sample.
-        double behind = head - g.readPos;
-        if (behind < 0.0)
-            behind += size;
+        const double behind = distanceBehind (g, head, ringSize);
         const double drift = (count - 1) * (1.0 - g.increment);
         const double nearest = behind + std::min (drift, 0.0) - 3.0;
         const double farthest = behind + std::max (drift, 0.0) + 3.0;

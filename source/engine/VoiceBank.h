@@ -68,7 +68,8 @@ public:
 private:
     friend struct VoiceKernels; // the builds of the run loop
 
-    static constexpr int rowRoom = maxRun + 8; // a run rounded up to whole rows of 8
+    // The widest build works in rows of 8 samples; a run padded to whole rows then never passes maxRun.
+    static_assert (maxRun % 8 == 0);
 
     enum Role : std::uint8_t
     {
@@ -81,14 +82,14 @@ private:
 
     // One run's sums: those of the grains played ahead before the first waiting one, and each
     // later grain played ahead on its own, so waiting grains can be added in their place.
-    alignas (32) float aheadLeft[rowRoom] {};
-    alignas (32) float aheadRight[rowRoom] {};
+    alignas (32) float aheadLeft[maxRun] {};
+    alignas (32) float aheadRight[maxRun] {};
     std::array<Role, maxGrains> roles {};
     int firstWaiting = maxGrains;
     std::array<std::uint8_t, maxGrains> queue {}; // the playing slots from the first waiting one on
     int queued = 0;
-    alignas (32) float ownLeft[maxGrains][rowRoom] {};
-    alignas (32) float ownRight[maxGrains][rowRoom] {};
+    alignas (32) float ownLeft[maxGrains][maxRun] {};
+    alignas (32) float ownRight[maxGrains][maxRun] {};
 
     // The waiting grains, in slot order, laid out sample by sample so that one sample of all of
     // them is found four grains at a time: where each reads, its fraction, gain and pan.

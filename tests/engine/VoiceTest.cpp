@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <utility>
 
 using namespace nimbra;
@@ -140,6 +142,19 @@ TEST_F (Voice, StepsThroughTheRingAndWrapsAtBothEnds)
         playOneSample();
         EXPECT_DOUBLE_EQ (g.readPos, c.next);
         EXPECT_TRUE (g.readPos >= 0.0 && g.readPos < n);
+    }
+}
+
+TEST_F (Voice, AStepThatIsNotANumberKeepsTheGrainInsideTheRing)
+{
+    left (100) = right (100) = 0.5f;
+    Grain& g = placeGrain (100.0, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_NEAR (playOneSample().first, 0.5f, tolerance);
+    for (int step = 0; step < 40; ++step)
+    {
+        const auto [l, r] = playOneSample();
+        ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << "step " << step;
+        ASSERT_TRUE (g.readPos >= 0.0 && g.readPos < size) << "step " << step;
     }
 }
 
