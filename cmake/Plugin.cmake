@@ -82,3 +82,11 @@ target_link_libraries(Nimbra
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
+
+# A program built on the plug-in's shared code (tests, benchmarks): its headers, definitions and
+# library, with no second JUCE compile.
+function(nimbra_use_plugin_code target)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Nimbra,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Nimbra,COMPILE_DEFINITIONS>)
+    target_link_libraries(${target} PRIVATE Nimbra nimbra_engine)
+endfunction()
