@@ -206,20 +206,14 @@ private:
         char32_t codePoint = 0; // at most 7 digits: cannot overflow
         for (const char c : digits)
         {
-            int digit = -1;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (hex && c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (hex && c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
+            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (c))
+                                  : (c >= '0' && c <= '9' ? c - '0' : -1);
             if (digit < 0)
                 return false;
             codePoint = codePoint * (hex ? 16u : 10u) + static_cast<char32_t> (digit);
         }
         return appendUtf8 (decoded, codePoint);
     }
-
 };
 } // namespace
 
