@@ -52,7 +52,7 @@ TEST (PresetMenu, GroupsByCategoryInFirstSeenOrderAndTicksTheCurrentProgram)
                "Texture[Dust(1), Fog(3)*] Pitch[Choir(2), Halo(5)] Rhythm[Stutter(4)] User[Mine(6)] user[mine(7)]");
     EXPECT_EQ (describe (buildPresetMenu (PresetList (presets), 6)),
                "Texture[Dust(1), Fog(3)] Pitch[Choir(2), Halo(5)] Rhythm[Stutter(4)] User[Mine(6)] user[mine(7)*]");
-    EXPECT_EQ (describe (buildPresetMenu ({}, 0)), "");
+    EXPECT_EQ (describe (buildPresetMenu (PresetList(), 0)), "");
 }
 } // namespace
 } // namespace zr::nb::ui
