@@ -302,6 +302,13 @@ void GrainEngine::recoverIfBlownUp (float* outL, float* outR, int n) noexcept
         filter->s = 0.0f;
     for (auto* blocker : { &dcLeft, &dcRight })
         blocker->x1 = blocker->y1 = 0.0f;
+
+    // An overflowing input reaches these too; left alone, the follower would stay NaN and
+    // Ducking never act again, and the horizon would hold peaks of a recording now wiped.
+    inputEnvelope = 0.0f;
+    overviewPeak = 0.0f;
+    for (auto& bin : overview)
+        bin = 0.0f;
 }
 
 } // namespace nimbra

@@ -196,6 +196,35 @@ TEST (BadInput, HugeSamplesAreSilencedRatherThanPassedOn)
     }
 }
 
+TEST (BadInput, AnOverflowLeavesNoStateThatStaysNonFinite)
+{
+    // 1e38 at +24 dB overflows the input itself to infinity, and with it the level follower and
+    // the recording's peaks, not only the output.
+    GrainEngine engine;
+    makeBusy (engine);
+    engine.settings.duck = 1.0f;
+    engine.settings.mix = 1.0f; // all wet from prepare on, so ducked grains leave exact silence
+    engine.settings.inGain = 24.0f;
+    engine.prepare (testRate, testBlock);
+    run (engine, noise (9600, 83));
+    run (engine, Stereo (480, 1e38f));
+
+    EXPECT_TRUE (std::isfinite (engine.inputEnvelope)) << engine.inputEnvelope;
+
+    // Ducking acts on the next loud input: once the follower passes 0.25, the wet path is closed.
+    engine.settings.inGain = 0.0f;
+    Stereo square (9600);
+    for (size_t k = 0; k < square.left.size(); ++k)
+        square.left[k] = square.right[k] = (k / 50) % 2 == 0 ? 0.3f : -0.3f;
+    const Stereo out = run (engine, square);
+    EXPECT_GT (engine.activeGrains.load(), 0);
+    EXPECT_EQ (peak (out.left, 2 * testBlock), 0.0f);
+    EXPECT_EQ (peak (out.right, 2 * testBlock), 0.0f);
+
+    for (const auto& bin : engine.overview)
+        ASSERT_TRUE (std::isfinite (bin.load()));
+}
+
 TEST (Feedback, CannotRunAway)
 {
     for (const float feedback : { 0.97f, 50.0f })
