@@ -2,12 +2,9 @@
 
 #include "BoundedJson.h"
 #include "PresetResources.h"
+#include "RegularFile.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <string>
 
 namespace
 {
@@ -22,32 +19,6 @@ juce::String textProperty (const juce::var& document, const juce::Identifier& ke
 {
     const auto* object = document.getDynamicObject();
     return object != nullptr && object->hasProperty (key) ? object->getProperty (key).toString() : fallback;
-}
-
-/** The bytes of a user file that can be a preset: a regular file, after links are followed, of at
-    most largestUserPresetFile bytes. A pipe, device or socket is never opened, as reading one could
-    block or never end. */
-std::optional<std::string> presetFileBytes (const juce::File& file)
-{
-    const std::filesystem::path path (file.getFullPathName().toStdString());
-    std::error_code error;
-    if (! std::filesystem::is_regular_file (path, error))
-        return std::nullopt;
-
-    const auto size = std::filesystem::file_size (path, error);
-    if (error || size > largestUserPresetFile)
-        return std::nullopt;
-
-    // One byte more than the size found: a file that grew after its size was taken is skipped, not
-    // read in part.
-    std::ifstream in (path, std::ios::binary);
-    std::string bytes (static_cast<size_t> (size) + 1, '\0');
-    in.read (bytes.data(), static_cast<std::streamsize> (bytes.size()));
-    if (in.bad() || in.gcount() > static_cast<std::streamsize> (size))
-        return std::nullopt;
-
-    bytes.resize (static_cast<size_t> (in.gcount()));
-    return bytes;
 }
 
 PresetEntry factoryEntry (const juce::String& symbol)
@@ -88,7 +59,7 @@ std::vector<PresetEntry> readUserPresets (const juce::File& folder)
     std::vector<PresetEntry> entries;
     for (const auto& file : files)
     {
-        const auto bytes = presetFileBytes (file);
+        const auto bytes = readRegularFile (file, largestUserPresetFile);
         if (! bytes)
             continue;
 

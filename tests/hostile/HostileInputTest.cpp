@@ -1,8 +1,9 @@
-// Hostile saved states and preset folders fed to a real processor, as an attacker would write them:
-// generated cases, random bytes and byte flips of real ones, bounded in count and time. Whatever
-// they hold, no call may crash or hang, and every parameter and every sample stays a finite number
-// within its range.
+// Hostile saved states, preset folders and demo files fed to a real processor, as an attacker would
+// write them: generated cases, random bytes and byte flips of real ones, bounded in count and time.
+// Whatever they hold, no call may crash or hang, and every parameter and every sample stays a finite
+// number within its range.
 
+#include "DemoPlayback.h"
 #include "HostileInputs.h"
 #include "PresetFormat.h"
 #include "PresetTestHome.h"
@@ -12,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -70,7 +72,12 @@ private:
         {
             if (armed && Clock::now() > deadline)
             {
-                std::fprintf (stderr, "Hung for more than %lld s: %s\n", (long long) hangBound.count(), current.c_str());
+                // On standard output too: a test may be capturing standard error.
+                for (auto* stream : { stdout, stderr })
+                {
+                    std::fprintf (stream, "Hung for more than %lld s: %s\n", (long long) hangBound.count(), current.c_str());
+                    std::fflush (stream);
+                }
                 std::abort();
             }
             wake.wait_for (hold, std::chrono::milliseconds (100));
@@ -294,5 +301,52 @@ TEST (HostilePresetFolders, NeverStopThePluginFromLoading)
     bool saved = false;
     watch.run ("saving and rescanning", [&] { saved = host->processor->saveUserPreset ("Mine"); });
     EXPECT_TRUE (saved);
+}
+
+TEST (HostileDemoInputs, LeaveTheLiveInputWithOneLineEach)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("nimbra-hostile-demo-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    const auto write = [&folder] (const char* name, const std::string& bytes)
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        return file;
+    };
+    const auto pipe = folder.getChildFile ("pipe.wav");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const struct
+    {
+        const char* name;
+        juce::File file;
+    } cases[] = {
+        { "WAV of 1,441 channels", write ("wide.wav", hostile::wav (1441, 32, 1, 2 * 1441 * 4, 2 * 1441 * 4)) },
+        { "AIFF of 1,441 channels", write ("wide.aiff", hostile::aiff (1441, 32, 2)) },
+        { "a pipe", pipe },
+        { "12-bit WAV", write ("twelve.wav", hostile::wav (1, 12, 1, 64, 64)) },
+        { "16-bit float WAV", write ("half float.wav", hostile::wav (1, 16, 3, 64, 64)) },
+        { "12-bit AIFF", write ("twelve.aiff", hostile::aiff (1, 12, 64)) },
+        { "3 KB FLAC claiming 2^31 - 1 samples", write ("endless.flac", hostile::flacClaiming (1500, 0x7fffffff)) },
+    };
+
+    HangWatch watch;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const ScopedDemoSetting demo (c.file.getFullPathName());
+        testing::internal::CaptureStderr();
+        std::unique_ptr<ProcessorHarness> host;
+        watch.run (std::string ("constructing with a demo input of ") + c.name,
+                   [&] { host = std::make_unique<ProcessorHarness> (false); });
+        const auto said = testing::internal::GetCapturedStderr();
+
+        for (const float sample : playTwoDryBlocks (*host))
+            ASSERT_EQ (sample, liveInputLevel);
+        EXPECT_EQ (std::count (said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE (said.find (c.file.getFullPathName().toStdString()), std::string::npos) << said;
+    }
+    folder.deleteRecursively();
 }
 } // namespace

@@ -1,10 +1,10 @@
 #include "DemoInput.h"
-#include "ProcessorHarness.h"
+#include "DemoPlayback.h"
+#include "HostileInputs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 
 namespace
@@ -28,6 +28,7 @@ public:
     {
         if (! canRead)
             return false;
+        furthestRead = std::max (furthestRead, startSampleInFile + numSamples);
         for (int c = 0; c < numDestChannels; ++c)
             if (destChannels[c] != nullptr)
                 for (int i = 0; i < numSamples; ++i)
@@ -35,6 +36,11 @@ public:
                         (float) c + (float) (startSampleInFile + i) / 1000.0f;
         return true;
     }
+
+    /** Like a decoder that has used up its file once asked for more than it holds. */
+    bool ranDryAfter (juce::int64 held) const { return furthestRead > held; }
+
+    juce::int64 furthestRead = 0;
 
 private:
     bool canRead;
@@ -66,7 +72,7 @@ TEST (DemoInput, ReadsTwoChannelsOrNothing)
     {
         SCOPED_TRACE (c.name);
         FakeReader reader (c.length, c.channels, c.readable);
-        const auto demo = readDemoInput (reader, c.longest);
+        const auto demo = readDemoInput (reader, c.longest).audio;
         ASSERT_EQ (demo.getNumSamples(), c.samples);
         if (c.samples == 0)
             continue;
@@ -79,7 +85,34 @@ TEST (DemoInput, ReadsTwoChannelsOrNothing)
     }
 }
 
-/** A scratch folder made the current one, with NIMBRA_DEMO_INPUT set for the processors built in it. */
+TEST (DemoInput, AClaimedLengthIsReadAsFarAsTheSourceDeliversIt)
+{
+    constexpr juce::int64 held = 300000;
+    const struct
+    {
+        const char* name;
+        juce::int64 claimed;
+        int samples; // 0: refused
+    } cases[] = {
+        { "as claimed", held, (int) held },
+        { "less than a block short: the rest is silence", held + demoReadBlock - 1, (int) held + demoReadBlock - 1 },
+        { "a block short", held + 2 * demoReadBlock, 0 },
+        { "2^31 - 1 claimed", std::numeric_limits<int>::max(), 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FakeReader reader (c.claimed, 2, true);
+        const auto demo = readDemoInput (reader, longestDemoInput, [&reader] { return reader.ranDryAfter (held); });
+        EXPECT_EQ (demo.audio.getNumSamples(), c.samples);
+        EXPECT_EQ (demo.refusal.isNotEmpty(), c.samples == 0);
+        // Nothing was read, nor so room made, for more than a block past what the source holds.
+        EXPECT_LE (reader.furthestRead, held + 2 * demoReadBlock);
+    }
+}
+
+/** A scratch folder made the current one, for demo files. */
 class DemoFolder : public testing::Test
 {
 protected:
@@ -91,7 +124,6 @@ protected:
 
     ~DemoFolder() override
     {
-        unsetenv ("NIMBRA_DEMO_INPUT");
         previous.setAsCurrentWorkingDirectory();
         folder.deleteRecursively();
     }
@@ -114,25 +146,12 @@ protected:
         ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, length));
     }
 
-    /** Runs two dry blocks with a live input of 0.9 and returns what came out of the left channel. */
-    std::vector<float> playTwoBlocks (const juce::String& setting)
+    /** What a processor built with NIMBRA_DEMO_INPUT set so plays; see playTwoDryBlocks. */
+    static std::vector<float> playTwoBlocks (const juce::String& setting)
     {
-        setenv ("NIMBRA_DEMO_INPUT", setting.toRawUTF8(), 1);
+        const ScopedDemoSetting demo (setting);
         ProcessorHarness host (false);
-        host.set ("mix", 0.0f);
-        host.processor->prepareToPlay (ProcessorHarness::rate, 256);
-
-        std::vector<float> heard;
-        for (int block = 0; block < 2; ++block)
-        {
-            host.process (256, [] (int, int) { return 0.9f; });
-            for (int i = 0; i < 256; ++i)
-            {
-                EXPECT_EQ (host.buffer.getSample (0, i), host.buffer.getSample (1, i));
-                heard.push_back (host.buffer.getSample (0, i));
-            }
-        }
-        return heard;
+        return playTwoDryBlocks (host);
     }
 
     juce::File previous = juce::File::getCurrentWorkingDirectory();
@@ -159,22 +178,9 @@ TEST_F (DemoFolder, AHeaderClaimingMoreThanTheFileHoldsLeavesTheLiveInput)
     // 108 bytes: a 16-bit mono WAV header whose data chunk claims far more than the 64 bytes after it.
     const auto writeLyingWav = [this] (const char* name, juce::uint32 claimedBytes)
     {
-        juce::MemoryOutputStream wav;
-        wav.write ("RIFF", 4);
-        wav.writeInt ((int) (36 + claimedBytes));
-        wav.write ("WAVEfmt ", 8);
-        wav.writeInt (16);
-        wav.writeShort (1);      // PCM
-        wav.writeShort (1);      // mono
-        wav.writeInt (44100);
-        wav.writeInt (88200);    // bytes per second
-        wav.writeShort (2);      // bytes per frame
-        wav.writeShort (16);
-        wav.write ("data", 4);
-        wav.writeInt ((int) claimedBytes);
-        wav.writeRepeatedByte (0x10, 64);
-        ASSERT_EQ (wav.getDataSize(), 108u);
-        ASSERT_TRUE (folder.getChildFile (name).replaceWithData (wav.getData(), wav.getDataSize()));
+        const auto wav = hostile::wav (1, 16, 1, claimedBytes, 64);
+        ASSERT_EQ (wav.size(), 108u);
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithData (wav.data(), wav.size()));
     };
     writeLyingWav ("one gigabyte.wav", 1u << 30);
     writeLyingWav ("four gigabytes.wav", 0xffffffffu);
@@ -184,7 +190,7 @@ TEST_F (DemoFolder, AHeaderClaimingMoreThanTheFileHoldsLeavesTheLiveInput)
         SCOPED_TRACE (setting);
         testing::internal::CaptureStderr();
         for (const float sample : playTwoBlocks (setting))
-            ASSERT_EQ (sample, 0.9f);
+            ASSERT_EQ (sample, liveInputLevel);
         const auto said = testing::internal::GetCapturedStderr();
         EXPECT_EQ (std::count (said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_NE (said.find ("claims more audio than the file holds"), std::string::npos) << said;
@@ -200,7 +206,49 @@ TEST_F (DemoFolder, WithoutAPlayableFileTheLiveInputStays)
     {
         SCOPED_TRACE (setting);
         for (const float sample : playTwoBlocks (setting))
-            ASSERT_EQ (sample, 0.9f);
+            ASSERT_EQ (sample, liveInputLevel);
+    }
+}
+
+TEST_F (DemoFolder, CompressedFilesPlayAsTheirDecoderGivesThem)
+{
+    // Long enough to be read in several blocks, ending within one.
+    constexpr int length = 3 * demoReadBlock + 4321;
+    juce::AudioBuffer<float> audio (2, length);
+    juce::Random random (11);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+            audio.setSample (c, i, 0.5f * random.nextFloat() - 0.25f);
+
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    for (auto* format : std::initializer_list<juce::AudioFormat*> { &flac, &ogg })
+    {
+        SCOPED_TRACE (format->getFormatName());
+        const auto file = folder.getChildFile ("demo" + format->getFileExtensions()[0]);
+        {
+            auto stream = file.createOutputStream();
+            ASSERT_NE (stream, nullptr);
+            std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), 48000.0, 2, 16, {}, 0));
+            ASSERT_NE (writer, nullptr);
+            stream.release(); // the writer owns it now
+            ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, length));
+        }
+
+        // What the decoder gives in one read of the whole length.
+        std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (file.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+        juce::AudioBuffer<float> expected (2, (int) reader->lengthInSamples);
+        ASSERT_TRUE (reader->read (&expected, 0, expected.getNumSamples(), 0, true, true));
+
+        testing::internal::CaptureStderr();
+        const auto demo = loadDemoInput (file.getFileName());
+        EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
+        ASSERT_EQ (demo.getNumSamples(), expected.getNumSamples());
+        ASSERT_EQ (demo.getNumChannels(), 2);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < demo.getNumSamples(); ++i)
+                ASSERT_EQ (demo.getSample (c, i), expected.getSample (c, i)) << "channel " << c << ", sample " << i;
     }
 }
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
 
-// Saved states and preset files as an attacker would write them: each small, generated, named.
+// Saved states, preset files and demo audio files as an attacker would write them: each small,
+// generated, named.
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <string>
 #include <string_view>
@@ -73,6 +74,79 @@ inline std::vector<NamedInput> foreignStates (const std::string& realText)
         { "a mismatched end tag", stateBlock (beforeEnd + "</Other>") },
         { "a second root", stateBlock (realText + "<Nimbra/>") },
     };
+}
+
+/** A WAV file at 44.1 kHz: its format chunk gives the channels, the bits and the format code (1 for
+    integers, 3 for floats), and its data chunk claims `claimedBytes` and holds `heldBytes`. */
+inline std::string wav (int channels, int bits, int formatCode, juce::uint32 claimedBytes, int heldBytes)
+{
+    const int bytesPerFrame = channels * bits / 8;
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (36 + claimedBytes));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort ((short) formatCode);
+    out.writeShort ((short) channels);
+    out.writeInt (44100);
+    out.writeInt (44100 * bytesPerFrame);
+    out.writeShort ((short) bytesPerFrame);
+    out.writeShort ((short) bits);
+    out.write ("data", 4);
+    out.writeInt ((int) claimedBytes);
+    out.writeRepeatedByte (0x10, (size_t) heldBytes);
+    return std::string ((const char*) out.getData(), out.getDataSize());
+}
+
+/** An AIFF file at 44.1 kHz of `frames` frames of the given channels and bits. */
+inline std::string aiff (int channels, int bits, int frames)
+{
+    const int dataBytes = frames * channels * bits / 8;
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian (4 + 26 + 16 + dataBytes);
+    out.write ("AIFFCOMM", 8);
+    out.writeIntBigEndian (18);
+    out.writeShortBigEndian ((short) channels);
+    out.writeIntBigEndian (frames);
+    out.writeShortBigEndian ((short) bits);
+    const unsigned char rate44100[10] { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 }; // 80-bit float
+    out.write (rate44100, sizeof (rate44100));
+    out.write ("SSND", 4);
+    out.writeIntBigEndian (8 + dataBytes);
+    out.writeIntBigEndian (0); // offset
+    out.writeIntBigEndian (0); // block size
+    out.writeRepeatedByte (0x10, (size_t) dataBytes);
+    return std::string ((const char*) out.getData(), out.getDataSize());
+}
+
+/** A real mono 16-bit FLAC of `samples` samples of noise whose header then claims `claimedSamples`
+    (below 2^32). */
+inline std::string flacClaiming (int samples, juce::uint32 claimedSamples)
+{
+    juce::AudioBuffer<float> noise (1, samples);
+    juce::Random random (7);
+    for (int i = 0; i < samples; ++i)
+        noise.setSample (0, i, random.nextFloat() - 0.5f);
+
+    juce::MemoryBlock bytes;
+    {
+        auto* out = new juce::MemoryOutputStream (bytes, false);
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::FlacAudioFormat().createWriterFor (out, 44100.0, 1, 16, {}, 0));
+        if (writer == nullptr)
+        {
+            delete out;
+            return {};
+        }
+        writer->writeFromAudioSampleBuffer (noise, 0, samples);
+    }
+
+    // "fLaC", the stream-info block's header, then 13 bytes before the low 32 bits of the sample count.
+    auto* count = static_cast<unsigned char*> (bytes.getData()) + 4 + 4 + 14;
+    count[-1] &= 0xf0;
+    for (int i = 0; i < 4; ++i)
+        count[i] = (unsigned char) (claimedSamples >> (24 - 8 * i));
+    return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
 }
 
 /** JSON nested `depth` levels deep, as arrays. */
