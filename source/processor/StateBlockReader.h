@@ -1,20 +1,12 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "XmlCursor.h"
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 /** One element of a saved state: its tag and its attributes in document order. */
-struct StateElement
-{
-    juce::String tag;
-    std::vector<std::pair<juce::String, juce::String>> attributes;
-
-    /** The first attribute of that name, or null. */
-    const juce::String* attribute (const juce::String& name) const;
-};
+using StateElement = XmlStartTag;
 
 /** A saved state in the one shape the processor writes: a root element whose children hold no
     elements of their own. */
