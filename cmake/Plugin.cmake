@@ -90,3 +90,9 @@ function(nimbra_use_plugin_code target)
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Nimbra,COMPILE_DEFINITIONS>)
     target_link_libraries(${target} PRIVATE Nimbra nimbra_engine)
 endfunction()
+
+# The standalone program starts through an application of its own (source/standalone), which
+# checks JUCE's settings file before JUCE reads it, in place of JUCE's.
+file(GLOB NIMBRA_STANDALONE_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/source/standalone/*.cpp")
+target_sources(Nimbra_Standalone PRIVATE ${NIMBRA_STANDALONE_SOURCES})
+target_compile_definitions(Nimbra_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)

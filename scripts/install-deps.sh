@@ -10,6 +10,8 @@ packages=(
     juce-modules-source
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils fonts-dejavu-core
+    # The standalone test compresses one of its settings files with perl's zlib.
+    perl
     libjack-jackd2-dev
     espeak-ng sox jackd2
 )

@@ -212,13 +212,15 @@ TEST_F (DemoFolder, WithoutAPlayableFileTheLiveInputStays)
 
 TEST_F (DemoFolder, CompressedFilesPlayAsTheirDecoderGivesThem)
 {
-    // Long enough to be read in several blocks, ending within one.
+    // Long enough to be read in several blocks, ending within one. Never negative: JUCE's FLAC
+    // reader shifts each decoded sample left, which the sanitizers count as undefined for a
+    // negative one.
     constexpr int length = 3 * demoReadBlock + 4321;
     juce::AudioBuffer<float> audio (2, length);
     juce::Random random (11);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < length; ++i)
-            audio.setSample (c, i, 0.5f * random.nextFloat() - 0.25f);
+            audio.setSample (c, i, 0.5f * random.nextFloat());
 
     juce::FlacAudioFormat flac;
     juce::OggVorbisAudioFormat ogg;

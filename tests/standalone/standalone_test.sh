@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
-# Starts the built standalone program on a private virtual display, checks that its window appears
-# and that an interrupt ends it cleanly. Usage: standalone_test.sh PATH_TO_STANDALONE [SECONDS]
+# Starts the built standalone program on a private virtual display: its window must appear and an
+# interrupt must end it cleanly. First without a settings file and then with the one that run saved,
+# both kept as they are; then with each hostile settings file of the table below, which the program
+# must move aside, naming both paths in one line on stderr, before it starts on its defaults.
+# Usage: standalone_test.sh PATH_TO_STANDALONE [SECONDS]
 set -uo pipefail
 
 app="${1:?usage: $0 PATH_TO_STANDALONE [SECONDS]}"
 seconds="${2:-3}"
 
+log=""   # the output of the program's current run
+trial="" # what the current run tries
+
 fail() {
-    echo "FAILED: $*"
-    [ -n "${work:-}" ] && [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"
+    echo "FAILED: ${trial:+$trial: }$*"
+    [ -n "$log" ] && [ -f "$log" ] && sed 's/^/  app: /' "$log"
     exit 1
 }
 
 [ -x "$app" ] || fail "no standalone program at $app"
-for tool in Xvfb xdpyinfo xwininfo; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (Debian packages xvfb and x11-utils)"
+for tool in Xvfb xdpyinfo xwininfo perl; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (Debian packages xvfb, x11-utils and perl)"
 done
 
 work="$(mktemp -d)"
@@ -48,35 +54,113 @@ for number in $(seq 90 189); do
 done
 [ -n "$display" ] || fail "no X server could be started"
 
-# The program keeps its settings under HOME: give it a scratch one.
-mkdir -p "$work/home"
-HOME="$work/home" DISPLAY="$display" "$app" >"$work/app.log" 2>&1 &
-app_pid=$!
+# Runs the program with HOME at $1 (it keeps its settings there), its output in $log: its window
+# must appear within 20 s, and SIGINT must end it cleanly, within 10 s, after $2 more seconds. The
+# limits are in seconds of the clock: a program that blocks the display slows every look at it.
+run_program() {
+    local home="$1" stay="$2"
+    HOME="$home" DISPLAY="$display" "$app" >"$log" 2>&1 &
+    app_pid=$!
 
-window=""
-for _ in $(seq 100); do
-    if xwininfo -display "$display" -root -tree 2>/dev/null | grep -q '"Nimbra"'; then
-        window=yes
-        break
-    fi
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
-    sleep 0.1
+    local window="" deadline=$((SECONDS + 20))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        if xwininfo -display "$display" -root -tree 2>/dev/null | grep -q '"Nimbra"'; then
+            window=yes
+            break
+        fi
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window named Nimbra appeared within 20 s"
+
+    sleep "$stay"
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
+
+    kill -INT "$app_pid"
+    deadline=$((SECONDS + 10))
+    while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$app_pid" 2>/dev/null; do
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end within 10 s of SIGINT"
+
+    wait "$app_pid"
+    local status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "the program ended with status $status after SIGINT"
+}
+
+# The hostile settings files, as users and other programs have left them: each function writes one
+# to the path it is given.
+nested_50000_deep() {
+    {
+        printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n'
+        yes '<a>' | head -n 50000 | tr -d '\n'
+        yes '</a>' | head -n 50000 | tr -d '\n'
+        printf '\n</PROPERTIES>\n'
+    } >"$1"
+}
+
+state_of_minus_1_bytes() {
+    printf '<PROPERTIES>\n  <VALUE name="filterState" val="-1.AAAA"/>\n</PROPERTIES>\n' >"$1"
+}
+
+state_of_4294967295_bytes() {
+    printf '<PROPERTIES>\n  <VALUE name="filterState" val="4294967295.AAAA"/>\n</PROPERTIES>\n' >"$1"
+}
+
+a_pipe() {
+    mkfifo "$1"
+}
+
+# JUCE's compressed format, "CPRP" and a zlib stream of its binary one: about 1 MB that inflates to
+# a count of one value and then 1 GiB of a key that never ends.
+compressed_1_MB_inflating_to_1_GiB() {
+    {
+        printf 'CPRP'
+        perl -MCompress::Raw::Zlib -e '
+            my ($zlib) = Compress::Raw::Zlib::Deflate->new (-Level => 9, -Strategy => Z_RLE, -AppendOutput => 1);
+            my $out = "";
+            $zlib->deflate (pack ("V", 1), $out);
+            my $piece = "a" x (1 << 20);
+            $zlib->deflate ($piece, $out) for 1 .. 1024;
+            $zlib->flush ($out);
+            print $out;'
+    } >"$1"
+}
+
+hostile_files=(nested_50000_deep state_of_minus_1_bytes state_of_4294967295_bytes a_pipe
+               compressed_1_MB_inflating_to_1_GiB)
+
+passed=0
+
+# No settings file, then the one that run saved: the program keeps both where they are.
+home="$work/home"
+settings="$home/.config/Nimbra.settings"
+mkdir -p "$home"
+for trial in "without a settings file" "with the settings file it saved"; do
+    log="$work/$passed.log"
+    run_program "$home" "$seconds"
+    grep -qF "$settings" "$log" && fail "the program spoke of its settings file"
+    [ -f "$settings" ] || fail "the program saved no settings file at $settings"
+    [ -e "$settings.bad" ] && fail "the program moved its settings file aside"
+    passed=$((passed + 1))
 done
-[ -n "$window" ] || fail "no window named Nimbra appeared within 10 s"
 
-sleep "$seconds"
-kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
+for trial in "${hostile_files[@]}"; do
+    home="$work/$trial"
+    settings="$home/.config/Nimbra.settings"
+    mkdir -p "$home/.config"
+    "$trial" "$settings" || fail "the file could not be made"
+    log="$work/$trial.log"
 
-kill -INT "$app_pid"
-for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
+    run_program "$home" 1
+    lines="$(grep -cF "$settings" "$log")"
+    [ "$lines" -eq 1 ] || fail "$lines lines of output name $settings, not 1"
+    grep -F "$settings" "$log" | grep -qF "$settings.bad" || fail "the line does not name $settings.bad"
+    [ -e "$settings.bad" ] || fail "the file is not kept at $settings.bad"
+    passed=$((passed + 1))
 done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end within 10 s of SIGINT"
+trial=""
 
-wait "$app_pid"
-status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status after SIGINT"
-
-echo "1 passed, 0 failed: the window appeared on $display and SIGINT ended the program cleanly"
+echo "$passed passed, 0 failed: on $display the window appeared and SIGINT ended the program cleanly" \
+     "without a settings file, with its own, and with each of ${#hostile_files[@]} hostile ones set aside"

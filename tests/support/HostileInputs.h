@@ -121,13 +121,14 @@ inline std::string aiff (int channels, int bits, int frames)
 }
 
 /** A real mono 16-bit FLAC of `samples` samples of noise whose header then claims `claimedSamples`
-    (below 2^32). */
+    (below 2^32). The noise is never negative: JUCE's FLAC reader shifts each decoded sample left,
+    which the sanitizers count as undefined for a negative one. */
 inline std::string flacClaiming (int samples, juce::uint32 claimedSamples)
 {
     juce::AudioBuffer<float> noise (1, samples);
     juce::Random random (7);
     for (int i = 0; i < samples; ++i)
-        noise.setSample (0, i, random.nextFloat() - 0.5f);
+        noise.setSample (0, i, 0.5f * random.nextFloat());
 
     juce::MemoryBlock bytes;
     {
