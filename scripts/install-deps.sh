@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkgconf ccache
+    build-essential cmake ninja-build pkgconf ccache patch
     # The thread-sanitizer build: clang and its sanitizer runtimes (only recommended by clang).
     clang libclang-rt-14-dev
     juce-modules-source

@@ -150,6 +150,7 @@ TEST_F (ProcessorThreads, ProgramsStayReadableWhileSavesChangeTheList)
     constexpr int saves = 40;
     std::atomic<bool> saving { true };
     int unknownNames = 0, programsOutsideTheList = 0, rounds = 0; // written by the host thread only
+    const int programsGivenToTheHost = processor.getNumPrograms();
 
     {
         const AudioThread audio (processor);
@@ -161,8 +162,10 @@ TEST_F (ProcessorThreads, ProgramsStayReadableWhileSavesChangeTheList)
                 for (int i = -1; i <= count; ++i)
                     unknownNames += isKnownName (processor.getProgramName (i)) ? 0 : 1;
 
+                // A preset saved meanwhile is none of the host's programs.
                 const int current = processor.getCurrentProgram();
-                programsOutsideTheList += current >= 0 && current < processor.getNumPrograms() ? 0 : 1;
+                const bool hostsOwn = current >= 0 && current < programsGivenToTheHost;
+                programsOutsideTheList += hostsOwn || current == NimbraProcessor::noHostProgram ? 0 : 1;
 
                 // What the editor does with the list, here on a thread of the host's.
                 for (const auto& entry : processor.presets())
