@@ -25,7 +25,7 @@ void NimbraProcessor::writeLiveState (juce::MemoryBlock& destination)
         const auto& preset = list[(size_t) waiting.index];
         forEachLoadedValue (preset, waiting.askedAt, [&state] (juce::RangedAudioParameter& parameter, float normalised)
         {
-            // The plain value as the parameter will hold it once loaded, to the last bit.
+            // The plain value the parameter takes from the normalised one it will be given.
             state.getChildWithProperty ("id", parameter.paramID)
                 .setProperty ("value", parameter.convertFrom0to1 (normalised), nullptr);
         });
