@@ -262,29 +262,13 @@ TEST (ManualView, ClickOnARowScrollsToItsHeading)
 TEST (ManualView, CurrentRowFollowsTheScrolledPage)
 {
     auto view = makeView ({ { "en", longManual ("English") } });
-    const auto snapshotRow = [&view] (int row)
-    {
-        const auto image = view->createComponentSnapshot (view->getLocalBounds());
-        const auto rect = view->getContentsRows()[(size_t) row];
-        int accentPixels = 0;
 
-        for (int y = rect.getY(); y < rect.getBottom(); ++y)
-            for (int x = 18; x < 218; ++x)
-            {
-                // Only the accent colour is warm: its red stands well above its blue.
-                const auto pixel = image.getPixelAt (x, y);
-                accentPixels += pixel.getRed() - pixel.getBlue() > 60 ? 1 : 0;
-            }
-
-        return accentPixels;
-    };
-
-    EXPECT_GT (snapshotRow (0), 0);
-    EXPECT_EQ (snapshotRow (2), 0);
+    EXPECT_GT (accentPixelsInRow (*view, 0), 0);
+    EXPECT_EQ (accentPixelsInRow (*view, 2), 0);
 
     view->mouseDown (mouseEvent (*view, *view, { 100.0f, 130.0f }));
-    EXPECT_EQ (snapshotRow (0), 0);
-    EXPECT_GT (snapshotRow (2), 0);
+    EXPECT_EQ (accentPixelsInRow (*view, 0), 0);
+    EXPECT_GT (accentPixelsInRow (*view, 2), 0);
 }
 
 // Records the areas of a component asked to be repainted: painting needs no window.
