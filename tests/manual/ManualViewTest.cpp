@@ -69,17 +69,23 @@ juce::MouseWheelDetails wheelDown()
     return wheel;
 }
 
-/** Whether the sidebar row lies wholly inside the view, as last painted. */
+/** The sidebar as painted now; painting it sets the rows' click rectangles. */
+juce::Image paintSidebar (ManualView& view)
+{
+    return view.createComponentSnapshot (view.getLocalBounds().withWidth (ManualView::sidebarWidth));
+}
+
+/** Whether the sidebar row lies wholly inside the view, as painted now. */
 bool rowShown (ManualView& view, size_t row)
 {
-    view.createComponentSnapshot (view.getLocalBounds());
+    paintSidebar (view);
     return view.getLocalBounds().contains (view.getContentsRows()[row]);
 }
 
 /** The number of accent-coloured pixels in a sidebar row's title: the current row is drawn in it. */
 int accentPixelsInRow (ManualView& view, size_t row)
 {
-    const auto image = view.createComponentSnapshot (view.getLocalBounds());
+    const auto image = paintSidebar (view);
     const auto rect = view.getContentsRows()[row].getIntersection (view.getLocalBounds());
     int accentPixels = 0;
 
