@@ -9,7 +9,7 @@ packages=(
     clang libclang-rt-14-dev
     juce-modules-source
     libgtest-dev libbenchmark-dev
-    xvfb xauth x11-utils fonts-dejavu-core
+    xvfb xauth x11-utils xdotool fonts-dejavu-core
     libjack-jackd2-dev
     espeak-ng sox jackd2
 )

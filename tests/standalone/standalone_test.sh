@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Starts the built standalone program on a private virtual display, checks that its window appears
-# and that an interrupt ends it cleanly. Usage: standalone_test.sh PATH_TO_STANDALONE [SECONDS]
+# Starts the built standalone program on a private virtual display, checks that its window appears,
+# optionally leaves something open in the editor, and checks that an interrupt then ends the program
+# cleanly, without a JUCE assertion on its output.
+# Usage: standalone_test.sh PATH_TO_STANDALONE [SECONDS] [save-dialog|choice-menu|manual]
 set -uo pipefail
 
-app="${1:?usage: $0 PATH_TO_STANDALONE [SECONDS]}"
+app="${1:?usage: $0 PATH_TO_STANDALONE [SECONDS] [save-dialog|choice-menu|manual]}"
 seconds="${2:-3}"
+left_open="${3:-}"
 
 fail() {
     echo "FAILED: $*"
@@ -13,8 +16,8 @@ fail() {
 }
 
 [ -x "$app" ] || fail "no standalone program at $app"
-for tool in Xvfb xdpyinfo xwininfo; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (Debian packages xvfb and x11-utils)"
+for tool in Xvfb xwininfo xdotool; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (Debian packages xvfb, x11-utils and xdotool)"
 done
 
 work="$(mktemp -d)"
@@ -27,21 +30,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own: the first free number at which a new server actually answers.
+# A display of our own. A server that finds its number taken ends at once, and one that starts
+# writes its number to -displayfd: only that proves the display is ours and not a parallel test's.
 display=""
-for number in $(seq 90 189); do
+for attempt in $(seq 0 99); do
+    number=$((90 + ($$ + attempt) % 100))
     [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
-    Xvfb ":$number" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    : >"$work/displayfd"
+    Xvfb ":$number" -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do
-        if xdpyinfo -display ":$number" >/dev/null 2>&1; then
-            display=":$number"
-            break
-        fi
+        [ -s "$work/displayfd" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.1
     done
-    [ -n "$display" ] && break
+    if [ "$(head -n 1 "$work/displayfd")" = "$number" ]; then
+        display=":$number"
+        break
+    fi
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
     xvfb_pid=""
@@ -64,6 +70,36 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || fail "no window named Nimbra appeared within 10 s"
 
+# Clicks a point of the editor given in design units (1240 x 780). The editor opens at 1054 x 663
+# at the bottom of the program's window, inside an equal border left, right and below.
+click() {
+    local id geometry width height border
+    id="$(xdotool search --name '^Nimbra$' | head -n 1)"
+    geometry="$(xdotool getwindowgeometry --shell "$id")"
+    width="$(sed -n 's/^WIDTH=//p' <<<"$geometry")"
+    height="$(sed -n 's/^HEIGHT=//p' <<<"$geometry")"
+    border=$(((width - 1054) / 2))
+    xdotool mousemove --window "$id" $((border + $1 * 1054 / 1240)) \
+        $((height - 663 - border + $2 * 1054 / 1240)) click 1
+    sleep 0.5
+}
+visible_windows() {
+    xdotool search --onlyvisible --name '' | wc -l
+}
+export DISPLAY="$display"
+sleep 1
+windows_before="$(visible_windows)"
+new_windows=1
+case "$left_open" in
+    "") new_windows=0 ;;
+    save-dialog) click 644 30 ;;
+    choice-menu) click 1066 30; click 89 373 ;; # the Advanced page, then its Sync box
+    # The manual covers the top bar: a click on "Save" then opens no dialog.
+    manual) click 1178 30; click 644 30; new_windows=0 ;;
+    *) fail "unknown thing to leave open: $left_open" ;;
+esac
+[ "$(visible_windows)" -eq $((windows_before + new_windows)) ] || fail "the $left_open did not open as expected"
+
 sleep "$seconds"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
 
@@ -78,5 +114,6 @@ wait "$app_pid"
 status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status after SIGINT"
+grep -q "JUCE Assertion failure" "$work/app.log" && fail "JUCE asserted${left_open:+ with the $left_open open}"
 
-echo "1 passed, 0 failed: the window appeared on $display and SIGINT ended the program cleanly"
+echo "1 passed, 0 failed: the window appeared on $display and SIGINT ended the program cleanly${left_open:+ with the $left_open open}"
