@@ -1,6 +1,7 @@
 # The JUCE side of the build: the shared plug-in code, its two formats and the embedded resources.
 
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
+include("${CMAKE_CURRENT_LIST_DIR}/PatchedJuce.cmake")
 find_package(PkgConfig REQUIRED)
 # Debian's JUCE reads FLAC and Ogg Vorbis through the system libraries but does not link them.
 pkg_check_modules(NIMBRA_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)

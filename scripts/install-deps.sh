@@ -4,12 +4,12 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkgconf ccache
+    build-essential cmake ninja-build pkgconf ccache patch
     # The thread-sanitizer build: clang and its sanitizer runtimes (only recommended by clang).
     clang libclang-rt-14-dev
     juce-modules-source
     libgtest-dev libbenchmark-dev
-    xvfb xauth x11-utils fonts-dejavu-core
+    xvfb xauth x11-utils xdotool fonts-dejavu-core
     # The standalone test compresses one of its settings files with perl's zlib.
     perl
     libjack-jackd2-dev

@@ -11,8 +11,9 @@ juce::Image loadImage (PictureCache& cache, const juce::String& fileName)
 
     juce::Image image;
 
+    // Decoded for this cache alone: JUCE's own image cache would keep it, and a timer, past the view.
     if (const auto file = findResource (fileName); file.data != nullptr)
-        image = juce::ImageCache::getFromMemory (file.data, file.size);
+        image = juce::ImageFileFormat::loadFrom (file.data, (size_t) file.size);
 
     cache.emplace (fileName, image);
     return image;

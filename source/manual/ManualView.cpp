@@ -10,6 +10,10 @@ constexpr int rowStep = 28;
 constexpr int currentRowSlack = 40;
 constexpr int headingScrollMargin = 24;
 constexpr int pageScrollOverlap = 60;
+constexpr int rowHeight = 26;
+constexpr int rowClickHeight = 28;
+constexpr int listBottomMargin = 16;
+constexpr int wheelPixelsPerUnit = 14 * 16; // the viewport's wheel step, so both lists move alike
 
 bool isPlain (const juce::ModifierKeys& mods) noexcept
 {
@@ -46,7 +50,7 @@ ManualView::ManualView (std::map<juce::String, juce::String> pagesToShow, ImageP
     viewport.setScrollBarsShown (true, false, false, false);
     viewport.setViewedComponent (&page, false);
     // The current chapter of the sidebar follows the page however it scrolls.
-    viewport.onScroll = [this] { repaint (0, 0, sidebarRight(), getHeight()); };
+    viewport.onScroll = [this] { pageScrolled(); };
 
     addAndMakeVisible (viewport);
 
@@ -92,6 +96,8 @@ void ManualView::setLanguage (const juce::String& code)
 
     page.blocks = parseMarkdown (pages[language]); // adds an empty English page when none exists
     rebuildContents();
+    sidebarOffset = 0;
+    followedEntry = 0;
 
     resized();
     scrollTo (0);
@@ -123,6 +129,7 @@ void ManualView::resized()
 
     page.layout (viewport.getMaximumVisibleWidth());
     contentsRows.assign (contents.size(), {});
+    scrollSidebarTo (sidebarOffset);
 }
 
 int ManualView::topOf (const ContentsEntry& entry) const
@@ -148,6 +155,56 @@ void ManualView::scrollTo (int y)
     viewport.setViewPosition (0, y);
 }
 
+int ManualView::rowTop (size_t entry) const
+{
+    auto y = firstRowY;
+
+    for (size_t i = 0; i < entry && i < contents.size(); ++i)
+        y += contents[i].topLevel ? topLevelRowStep : rowStep;
+
+    return y;
+}
+
+int ManualView::listHeight() const
+{
+    return contents.empty() ? 0 : rowTop (contents.size() - 1) + rowHeight + listBottomMargin;
+}
+
+void ManualView::scrollSidebarTo (int offset)
+{
+    const auto limited = juce::jlimit (0, juce::jmax (0, listHeight() - getHeight()), offset);
+
+    if (limited != sidebarOffset)
+    {
+        sidebarOffset = limited;
+        repaint (0, 0, sidebarRight(), getHeight());
+    }
+}
+
+void ManualView::revealInSidebar (size_t entry)
+{
+    const auto top = rowTop (entry) - sidebarOffset;
+
+    if (top < firstRowY)
+        scrollSidebarTo (rowTop (entry) - firstRowY);
+    else if (top + rowHeight + listBottomMargin > getHeight())
+        scrollSidebarTo (rowTop (entry) + rowHeight + listBottomMargin - getHeight());
+}
+
+void ManualView::pageScrolled()
+{
+    // The sidebar keeps the chapter being read in sight, but only when the chapter changes, so that
+    // a list the reader has wheeled elsewhere stays where it is while the page moves within one.
+    if (const auto current = currentEntry(); current != followedEntry)
+    {
+        followedEntry = current;
+        revealInSidebar (current);
+    }
+
+    // The current row follows the page however it scrolled.
+    repaint (0, 0, sidebarRight(), getHeight());
+}
+
 void ManualView::paint (juce::Graphics& g)
 {
     g.fillAll (theme.background.withAlpha ((juce::uint8) 251));
@@ -159,7 +216,7 @@ void ManualView::paint (juce::Graphics& g)
 
     const auto current = currentEntry();
     contentsRows.resize (contents.size());
-    auto y = firstRowY;
+    auto y = firstRowY - sidebarOffset;
 
     for (size_t i = 0; i < contents.size(); ++i)
     {
@@ -169,9 +226,9 @@ void ManualView::paint (juce::Graphics& g)
         g.setColour (isCurrent ? theme.accent : (entry.topLevel ? theme.text : theme.dim));
         g.setFont (juce::Font (entry.topLevel ? 16.0f : 14.0f,
                                entry.topLevel || isCurrent ? juce::Font::bold : juce::Font::plain));
-        g.drawFittedText (entry.title, 18, y, 200, 26, juce::Justification::centredLeft, 1);
+        g.drawFittedText (entry.title, 18, y, 200, rowHeight, juce::Justification::centredLeft, 1);
 
-        contentsRows[i] = { 0, y - 2, sidebarWidth, 28 };
+        contentsRows[i] = { 0, y - 2, sidebarWidth, rowClickHeight };
         y += entry.topLevel ? topLevelRowStep : rowStep;
     }
 }
@@ -193,6 +250,13 @@ void ManualView::mouseDown (const juce::MouseEvent& e)
 
 void ManualView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // Over a sidebar whose list does not fit, the wheel moves the list.
+    if (e.x < sidebarRight() && sidebarScrolls())
+    {
+        scrollSidebarTo (sidebarOffset - juce::roundToInt (wheel.deltaY * (float) wheelPixelsPerUnit));
+        return;
+    }
+
     // A wheel event that started over the page has been offered to the viewport already and came
     // back unused; only events from elsewhere (the sidebar, the buttons) are handed to it.
     const auto* origin = e.originalComponent;

@@ -68,6 +68,14 @@ private:
     void scrollTo (int y);
     void rebuildContents();
 
+    // The sidebar's list scrolls by itself when it is taller than the view.
+    int rowTop (size_t entry) const;
+    int listHeight() const;
+    bool sidebarScrolls() const { return listHeight() > getHeight(); }
+    void scrollSidebarTo (int offset);
+    void revealInSidebar (size_t entry);
+    void pageScrolled();
+
     Theme theme;
     std::map<juce::String, juce::String> pages;
     juce::String language { "en" };
@@ -76,6 +84,8 @@ private:
     juce::TextButton enButton { "EN" }, esButton { "ES" }, closeButton { juce::String::fromUTF8 ("\xc3\x97") };
     std::vector<ContentsEntry> contents;
     std::vector<juce::Rectangle<int>> contentsRows;
+    int sidebarOffset = 0;      // how far the sidebar's list is scrolled up, in pixels
+    size_t followedEntry = 0;   // the current row when the page last scrolled
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ManualView)
 };

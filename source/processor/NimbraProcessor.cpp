@@ -25,7 +25,8 @@ NimbraProcessor::NimbraProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "Nimbra", createLayout())
+      apvts (*this, nullptr, "Nimbra", createLayout()),
+      changeStamps (*this, static_cast<int> (paramSpecs().size()))
 {
     // Made here, on the constructing thread, so later weak references from any thread only share it.
     masterReference.getSharedPointer (this);

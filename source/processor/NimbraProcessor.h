@@ -2,13 +2,17 @@
 
 #include "GrainEngine.h"
 #include "LockedString.h"
+#include "ParameterChangeStamps.h"
 #include "PendingProgram.h"
 #include "PresetList.h"
+#include "StateSaveGuard.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -47,10 +51,14 @@ public:
 
     // ---- programs: one per preset
     int getNumPrograms() override;
-    /** The program within the programs the host was given at construction; 0 for any other. */
+    /** The current program when it is one of the programs the host was given at construction;
+        otherwise `noHostProgram`, so that every program the host picks loads. */
     int getCurrentProgram() override;
+    static constexpr int noHostProgram = -1;
     /** The current preset's index in the list, also for presets saved since; 0 outside the list. */
     int currentPresetIndex();
+    /** The host picks a program. On the message thread it loads at once; anywhere else it waits for
+        the message thread, and then leaves alone what was changed after it was asked for. */
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
@@ -61,7 +69,8 @@ public:
     PresetList presets() const;
     /** Replaces the whole list at once; readers keep the snapshot they hold. */
     void publishPresets (std::vector<PresetEntry> entries);
-    /** Loads the preset and tells the host of every value; supersedes a program change still waiting. */
+    /** Loads the preset and tells the host of every value and, once the call that led here has
+        returned, of the program; supersedes a program change still waiting. */
     void loadPreset (int index);
     /** False, with nothing changed, when the name gives no file or the file cannot be written. */
     bool saveUserPreset (const juce::String& name);
@@ -73,6 +82,9 @@ public:
     const juce::File& getPresetFolder() const noexcept { return presetFolder; }
 
     // ---- saved state
+    /** The live state, or the state from before a preset load or restore still going on. A program
+        change still waiting for the message thread is loaded first, or, when the message thread does
+        not come to it within a tenth of a second, saved as it will load. */
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
@@ -101,14 +113,28 @@ private:
     void runEngine (float* left, float* right, int offset, int n, MidiEvents& events, const nimbra::Transport& transport) noexcept;
     void handleMidi (const juce::MidiMessageMetadata& event) noexcept;
     void notifyUi (std::function<void()>& callback);
-    /** Sets every preset parameter from the preset and tells the host; call with `programLock` held. */
-    void applyPreset (int index);
+
+    /** Loads a preset on the message thread: the editor's choice, or the host's, which it need not be told. */
+    void loadProgram (int index, bool tellHostOfProgram);
+    /** Sets every preset parameter not changed since `sparedAfter` from the preset, and the program
+        and name; the host hears of each value. Call with `programLock` held, inside a state change. */
+    void applyPreset (const PresetEntry& preset, int index, std::uint64_t sparedAfter);
+    /** Calls `use` with each preset parameter that loading the preset sets, and its new normalised value. */
+    void forEachLoadedValue (const PresetEntry& preset, std::uint64_t sparedAfter,
+                             const std::function<void (juce::RangedAudioParameter&, float)>& use);
     /** Loads the program that the host asked for away from the message thread. */
     void loadWaitingProgram();
-    /** Returns once a program change still waiting has been loaded, on the message thread. */
-    void finishWaitingProgram();
-    /** Brings the host's program parameter in line with the current program, when it can show it. */
+    /** Before a save: has a program change still waiting loaded on the message thread, waiting a
+        little for it when called elsewhere. */
+    void bringWaitingProgramForward();
+    /** The program the host asked for last: one still waiting, or the current one. */
+    int latestProgram() const noexcept;
+    /** Brings the host's program parameter in line with the current program, when it can show it,
+        from a message of its own: never inside a call the host is making into us. */
+    void postProgramReport();
     void reportProgramToHost();
+    /** The live state block, with a program still waiting as loaded. */
+    void writeLiveState (juce::MemoryBlock& destination);
 
     std::vector<std::atomic<float>*> rawParams; // in table order
     std::vector<float> blockValues;             // this block's plain values, in table order
@@ -133,11 +159,18 @@ public:
 
 private:
     // A preset load and a state restore never interleave, so a restore never ends under a preset.
-    // A load tells the host of each value as it goes, so a host's thread waits for it only so long.
+    // A load tells the host of each value as it goes, so a restoring thread waits for it only so long.
     juce::CriticalSection programLock;
     static constexpr int longestWaitForLoadMs = 500;
+    // How long a save waits for the message thread to load a program change still waiting.
+    static constexpr int longestWaitForProgramMs = 100;
+    // Loading spares nothing changed after this time: the editor's choices and the host's on the
+    // message thread are newer than every change.
+    static constexpr std::uint64_t sparesNothing = std::numeric_limits<std::uint64_t>::max();
     // JUCE's VST3 wrapper fixes its program parameter's range to the programs listed at construction.
     int programsTheHostKnows = 1;
+    ParameterChangeStamps changeStamps; // over the table's parameters
+    StateSaveGuard stateGuard { [this] (juce::MemoryBlock& block) { writeLiveState (block); } };
     // Declared late so it stops before the members its loads touch go.
     PendingProgram pendingProgram { [this] { loadWaitingProgram(); } };
 

@@ -17,10 +17,12 @@ PendingProgram::~PendingProgram()
     stopTimer();
 }
 
-void PendingProgram::request (int index) noexcept
+void PendingProgram::request (int index, std::uint64_t time) noexcept
 {
-    if (index >= 0)
-        waiting.store (index);
+    if (index < 0)
+        return;
+    askedAt.store (time);
+    waiting.store (index);
 }
 
 void PendingProgram::timerCallback()

@@ -55,20 +55,44 @@ void NimbraProcessor::scanUserPresets()
 
 void NimbraProcessor::loadPreset (int index)
 {
-    const juce::ScopedLock loading (programLock);
-    pendingProgram.take(); // this choice is newer than any program change still waiting
-    applyPreset (index);
+    loadProgram (index, true);
 }
 
-void NimbraProcessor::applyPreset (int index)
+void NimbraProcessor::loadProgram (int index, bool tellHostOfProgram)
 {
-    const auto list = presets();
-    if (! juce::isPositiveAndBelow (index, (int) list.size()))
-        return;
+    {
+        const juce::ScopedLock loading (programLock);
+        pendingProgram.take(); // this choice is newer than any program change still waiting
+
+        const auto list = presets();
+        if (! juce::isPositiveAndBelow (index, (int) list.size()))
+            return;
+
+        const StateSaveGuard::Change change (stateGuard);
+        applyPreset (list[(size_t) index], index, sparesNothing);
+    }
+
+    if (tellHostOfProgram)
+        postProgramReport();
+    notifyUi (onPresetChanged);
+}
+
+void NimbraProcessor::applyPreset (const PresetEntry& preset, int index, std::uint64_t sparedAfter)
+{
+    // The load's own changes are no one's later change, should another program be asked for meanwhile.
+    const ParameterChangeStamps::OwnChanges loading;
 
     currentProgram = index;
-    const auto& preset = list[(size_t) index];
+    forEachLoadedValue (preset, sparedAfter, [] (juce::RangedAudioParameter& parameter, float normalised)
+    {
+        parameter.setValueNotifyingHost (normalised);
+    });
+    presetName.set (preset.name);
+}
 
+void NimbraProcessor::forEachLoadedValue (const PresetEntry& preset, std::uint64_t sparedAfter,
+                                          const std::function<void (juce::RangedAudioParameter&, float)>& use)
+{
     // Every preset parameter is set, listed or not, so a preset never inherits the previous one's values.
     for (const auto& definition : paramSpecs())
     {
@@ -77,15 +101,12 @@ void NimbraProcessor::applyPreset (int index)
 
         if (auto* parameter = apvts.getParameter (definition.id))
         {
-            const auto& range = parameter->getNormalisableRange();
-            const auto plain = range.snapToLegalValue (presetValue (preset.data, definition));
-            parameter->setValueNotifyingHost (range.convertTo0to1 (plain));
+            if (changeStamps.changedSince (parameter->getParameterIndex(), sparedAfter))
+                continue;
+            const auto plain = parameter->getNormalisableRange().snapToLegalValue (presetValue (preset.data, definition));
+            use (*parameter, parameter->convertTo0to1 (plain));
         }
     }
-
-    presetName.set (preset.name);
-    reportProgramToHost();
-    notifyUi (onPresetChanged);
 }
 
 bool NimbraProcessor::saveUserPreset (const juce::String& name)
@@ -106,15 +127,19 @@ bool NimbraProcessor::saveUserPreset (const juce::String& name)
 
     scanUserPresets();
 
-    const auto list = presets();
-    const auto saved = std::find_if (list.begin(), list.end(), [&file] (const PresetEntry& entry) {
-        return ! entry.factory && entry.file == file;
-    });
-    if (saved != list.end())
-        currentProgram = (int) std::distance (list.begin(), saved);
+    {
+        const StateSaveGuard::Change change (stateGuard);
+        const auto list = presets();
+        const auto saved = std::find_if (list.begin(), list.end(), [&file] (const PresetEntry& entry) {
+            return ! entry.factory && entry.file == file;
+        });
+        if (saved != list.end())
+            currentProgram = (int) std::distance (list.begin(), saved);
 
-    presetName.set (name);
-    reportProgramToHost();
+        presetName.set (name);
+    }
+
+    postProgramReport();
     notifyUi (onPresetChanged);
     return true;
 }

@@ -10,23 +10,28 @@ int NimbraProcessor::getNumPrograms()
     return std::max (1, presetCount.load());
 }
 
-int NimbraProcessor::currentPresetIndex()
+int NimbraProcessor::latestProgram() const noexcept
 {
     // A program change still waiting for the message thread is the host's latest word.
     const int waiting = pendingProgram.peek();
-    const int program = waiting != PendingProgram::none ? waiting : currentProgram.load();
+    return waiting != PendingProgram::none ? waiting : currentProgram.load();
+}
 
+int NimbraProcessor::currentPresetIndex()
+{
     // A restored state may hold any index; only one in the list is ever shown.
+    const int program = latestProgram();
     return program >= 0 && program < getNumPrograms() ? program : 0;
 }
 
 int NimbraProcessor::getCurrentProgram()
 {
-    // A user preset saved since the host loaded us lies beyond the programs it was given: JUCE's
-    // VST3 wrapper would clamp its index to the last program the host knows and load that one over
-    // whatever the host restores next. So the host only ever sees a program it knows.
-    const int program = currentPresetIndex();
-    return program < programsTheHostKnows ? program : 0;
+    // The host was given the presets listed when it loaded us. A preset saved since, or an index a
+    // restored state brought, is none of its programs: were it reported as one, JUCE's VST3 wrapper
+    // would take a later pick of that program for no change, or clamp the index to the last program
+    // and load that one over whatever the host restores next.
+    const int program = latestProgram();
+    return juce::isPositiveAndBelow (program, programsTheHostKnows) ? program : noHostProgram;
 }
 
 void NimbraProcessor::setCurrentProgram (int index)
@@ -35,30 +40,64 @@ void NimbraProcessor::setCurrentProgram (int index)
     // thread; and only on the message thread does JUCE's wrapper pass the values on as edits the
     // host takes. Anywhere else the load waits for the message thread.
     if (juce::MessageManager::existsAndIsCurrentThread())
-        loadPreset (index);
+        loadProgram (index, false);
     else
-        pendingProgram.request (index);
+        pendingProgram.request (index, changeStamps.now());
 }
 
 void NimbraProcessor::loadWaitingProgram()
 {
-    const juce::ScopedLock loading (programLock);
-    const int index = pendingProgram.take();
-    if (index != PendingProgram::none)
-        applyPreset (index);
+    {
+        const juce::ScopedLock loading (programLock);
+        // Begun before the request is taken, so a save meanwhile still sees the program as loaded.
+        const StateSaveGuard::Change change (stateGuard);
+        const auto request = pendingProgram.take();
+        const auto list = presets();
+        if (! juce::isPositiveAndBelow (request.index, (int) list.size()))
+            return;
+
+        applyPreset (list[(size_t) request.index], request.index, request.askedAt);
+    }
+
+    // The host asked for this program, so it shows it already.
+    notifyUi (onPresetChanged);
 }
 
-void NimbraProcessor::finishWaitingProgram()
+void NimbraProcessor::bringWaitingProgramForward()
 {
+    if (pendingProgram.peek() == PendingProgram::none)
+        return;
+
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         loadWaitingProgram();
         return;
     }
 
-    // Elsewhere the message thread's timer loads it within one check; a stalled message thread only
-    // delays the caller, never holds it.
-    waitAtMost (longestWaitForLoadMs, [this] { return pendingProgram.peek() == PendingProgram::none; });
+    // Loaded on the message thread, a program tells the host of its values as it goes, so the host's
+    // view matches what it saves next. A message thread that does not come to it soon is not waited
+    // for: the save then holds the program as it will load.
+    juce::MessageManager::callAsync ([processor = juce::WeakReference<NimbraProcessor> (this)]
+    {
+        if (processor != nullptr)
+            processor->loadWaitingProgram();
+    });
+    waitAtMost (longestWaitForProgramMs, [this]
+    {
+        if (pendingProgram.peek() != PendingProgram::none || ! programLock.tryEnter())
+            return false;
+        programLock.exit();
+        return true;
+    });
+}
+
+void NimbraProcessor::postProgramReport()
+{
+    juce::MessageManager::callAsync ([processor = juce::WeakReference<NimbraProcessor> (this)]
+    {
+        if (processor != nullptr)
+            processor->reportProgramToHost();
+    });
 }
 
 void NimbraProcessor::reportProgramToHost()

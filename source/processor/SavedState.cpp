@@ -6,15 +6,38 @@
 
 void NimbraProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // A host that saves straight after changing the program saves, and sees, that program's values.
-    finishWaitingProgram();
-    const BoundedLock noPresetHalfLoaded (programLock, longestWaitForLoadMs);
+    bringWaitingProgramForward();
+    stateGuard.save (destData);
+}
+
+void NimbraProcessor::writeLiveState (juce::MemoryBlock& destination)
+{
     auto state = apvts.copyState();
-    state.setProperty (presetNameKey, presetName.get().substring (0, longestSavedPresetName), nullptr);
-    state.setProperty (programKey, currentProgram.load(), nullptr);
+    auto name = presetName.get();
+    auto program = currentProgram.load();
+
+    // A program the host asked for that still waits for the message thread is saved as it will
+    // load: the project then holds what is heard from then on.
+    const auto waiting = pendingProgram.peekRequest();
+    const auto list = presets();
+    if (juce::isPositiveAndBelow (waiting.index, (int) list.size()))
+    {
+        const auto& preset = list[(size_t) waiting.index];
+        forEachLoadedValue (preset, waiting.askedAt, [&state] (juce::RangedAudioParameter& parameter, float normalised)
+        {
+            // The plain value the parameter takes from the normalised one it will be given.
+            state.getChildWithProperty ("id", parameter.paramID)
+                .setProperty ("value", parameter.convertFrom0to1 (normalised), nullptr);
+        });
+        name = preset.name;
+        program = waiting.index;
+    }
+
+    state.setProperty (presetNameKey, name.substring (0, longestSavedPresetName), nullptr);
+    state.setProperty (programKey, program, nullptr);
 
     if (const auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+        copyXmlToBinary (*xml, destination);
 }
 
 void NimbraProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -31,6 +54,8 @@ void NimbraProcessor::setStateInformation (const void* data, int sizeInBytes)
         // A program change still waiting would load its preset over the restored values.
         const BoundedLock restoring (programLock, longestWaitForLoadMs);
         pendingProgram.take();
+        const StateSaveGuard::Change change (stateGuard);
+        const ParameterChangeStamps::OwnChanges restoredValuesAreOurs;
 
         presetName.set (restored->presetName);
         currentProgram = restored->program;

@@ -62,6 +62,27 @@ void LookAndFeelNb::drawButtonBackground (juce::Graphics& g, juce::Button& butto
     g.drawRoundedRectangle (shape, corner, 1.0f);
 }
 
+void LookAndFeelNb::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    const auto colour = button.getToggleState() ? findColour (juce::TextButton::textColourOnId)
+                                                : button.findColour (juce::TextButton::textColourOffId);
+    const auto font = getTextButtonFont (button, button.getHeight());
+    g.setFont (font);
+    g.setColour (colour.withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+
+    // Inside the rounded ends, as JUCE places it.
+    const int yIndent = juce::jmin (4, button.proportionOfHeight (0.3f));
+    const int cornerSize = juce::jmin (button.getHeight(), button.getWidth()) / 2;
+    const int fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+    const int leftIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+    const int rightIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+    const int textWidth = button.getWidth() - leftIndent - rightIndent;
+
+    if (textWidth > 0)
+        g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2,
+                          juce::Justification::centred, 2);
+}
+
 juce::Font LookAndFeelNb::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
     return boldFont (juce::jmin ((float) buttonHeight * 0.48f, 14.0f));

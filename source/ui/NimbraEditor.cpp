@@ -62,6 +62,7 @@ NimbraEditor::NimbraEditor (NimbraProcessor& processor)
 NimbraEditor::~NimbraEditor()
 {
     processorRef.onPresetChanged = nullptr;
+    closePopups(); // while the controls their answers would reach still exist
     manual.reset();
     setLookAndFeel (nullptr);
 }
@@ -174,7 +175,7 @@ void NimbraEditor::showPresetMenu()
     };
 
     auto menu = zr::nb::ui::buildPresetMenu (processorRef.presets(), processorRef.currentPresetIndex());
-    zr::nb::ui::showPresetMenuAsync (std::move (menu), presetNameButton, std::move (loadChoice));
+    showMenu (std::move (menu), presetNameButton, std::move (loadChoice));
 }
 
 void NimbraEditor::savePreset()
@@ -187,8 +188,8 @@ void NimbraEditor::savePreset()
 
         auto& processor = safeThis->processorRef;
         if (! processor.saveUserPreset (name))
-            zr::nb::ui::showSaveFailedAlert (*safeThis, processor.getPresetFolder());
+            safeThis->keepDialog (zr::nb::ui::showSaveFailedAlert (*safeThis, processor.getPresetFolder()));
     };
 
-    zr::nb::ui::showSavePresetDialog (*this, processorRef.presetName.get(), std::move (saveAs));
+    keepDialog (zr::nb::ui::showSavePresetDialog (*this, processorRef.presetName.get(), std::move (saveAs)));
 }

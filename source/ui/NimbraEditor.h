@@ -5,6 +5,7 @@
 #include "LookAndFeelNb.h"
 #include "ManualView.h"
 #include "NimbraProcessor.h"
+#include "PopupOwner.h"
 #include "SimplePage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,10 +17,12 @@
     with the pages, the top bar, the meters and the help bar, and the manual laid over it all.
 
     Hover texts of the controls inside reach this editor's help bar through HoverTextSink, so two
-    editors of two instances each show their own. */
+    editors of two instances each show their own. The menus and dialogs opened from inside close
+    with the editor (PopupOwner). */
 class NimbraEditor final : public juce::AudioProcessorEditor,
                            public juce::Timer,
-                           public zr::nb::ui::HoverTextSink
+                           public zr::nb::ui::HoverTextSink,
+                           public zr::nb::ui::PopupOwner
 {
 public:
     static constexpr int designWidth = 1240;

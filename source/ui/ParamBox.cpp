@@ -3,6 +3,7 @@
 
 #include "Fonts.h"
 #include "Palette.h"
+#include "PopupOwner.h"
 
 namespace zr::nb::ui
 {
@@ -107,7 +108,7 @@ void ParamBox::mouseDown (const juce::MouseEvent&)
     if (isToggle())
         setAsCompleteGesture (param->getValue() > 0.5f ? 0.0f : 1.0f);
     else if (isChoiceBox())
-        createChoiceMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), createMenuCallback());
+        showMenuAt (*this, createChoiceMenu(), createMenuCallback());
     else
     {
         dragStartValue = param->getValue();

@@ -1,6 +1,8 @@
 // The "Save preset" dialog and the alert that reports a preset that could not be saved.
 #include "PresetDialogs.h"
 
+#include "PresetFiles.h"
+
 namespace zr::nb::ui
 {
 EditorAlert::EditorAlert (const juce::String& title, const juce::String& messageText, juce::Component& owner)
@@ -15,8 +17,8 @@ EditorAlert::~EditorAlert()
     setLookAndFeel (nullptr);
 }
 
-void showSavePresetDialog (juce::Component& owner, const juce::String& initialName,
-                           std::function<void (const juce::String&)> save)
+EditorAlert& showSavePresetDialog (juce::Component& owner, const juce::String& initialName,
+                                   std::function<void (const juce::String&)> save)
 {
     auto* dialog = new EditorAlert ("Save preset", "Name of the new user preset:", owner);
     dialog->addTextEditor ("name", initialName, {}, false);
@@ -29,19 +31,26 @@ void showSavePresetDialog (juce::Component& owner, const juce::String& initialNa
         if (result != 1)
             return;
 
+        // A name of which no file name is left saves nothing and says nothing, like an empty one.
         const auto name = dialog->getTextEditorContents ("name").trim();
-        if (name.isNotEmpty() && save)
+        if (presetFileStem (name).isNotEmpty() && save)
             save (name);
     };
     dialog->enterModalState (true, juce::ModalCallbackFunction::create (std::move (onDismissed)), true);
+
+    // The window hands the keyboard to its first button; a name should be typed at once. The whole
+    // name is selected, so typing replaces it.
+    dialog->getTextEditor ("name")->grabKeyboardFocus();
+    return *dialog;
 }
 
-void showSaveFailedAlert (juce::Component& owner, const juce::File& folder)
+EditorAlert& showSaveFailedAlert (juce::Component& owner, const juce::File& folder)
 {
     auto* alert = new EditorAlert ("Save preset",
                                    "The preset could not be saved.\n" + folder.getFullPathName(),
                                    owner);
     alert->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
     alert->enterModalState (true, nullptr, true);
+    return *alert;
 }
 } // namespace zr::nb::ui

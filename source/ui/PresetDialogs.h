@@ -8,8 +8,7 @@
 
 namespace zr::nb::ui
 {
-/** An alert drawn like the editor. It keeps a look of its own so that it may outlive the editor
-    that opened it: a host can close the editor while the alert is still up. */
+/** An alert drawn like the editor, with a look of its own: it never depends on the editor's. */
 class EditorAlert final : public juce::AlertWindow
 {
 public:
@@ -23,12 +22,15 @@ private:
     juce::String message;
 };
 
-/** Opens the "Save preset" dialog over owner without blocking. On "Save" (or Return) it calls
-    save with the entered name trimmed at both ends, unless nothing is left; "Cancel" (or Escape)
-    ends it silently. The dialog deletes itself; save must guard whatever it reaches. */
-void showSavePresetDialog (juce::Component& owner, const juce::String& initialName,
-                           std::function<void (const juce::String&)> save);
+/** Opens the "Save preset" dialog over owner without blocking, with the keyboard in its name field.
+    On "Save" (or Return) it calls save with the entered name trimmed at both ends, unless the name
+    gives no file name at all (empty, or only characters a file name may not hold); "Cancel" (or
+    Escape) ends it silently. The dialog deletes itself when dismissed, and may be deleted before;
+    save must guard whatever it reaches. */
+EditorAlert& showSavePresetDialog (juce::Component& owner, const juce::String& initialName,
+                                   std::function<void (const juce::String&)> save);
 
-/** Tells the user, without blocking, that a preset could not be written into folder. */
-void showSaveFailedAlert (juce::Component& owner, const juce::File& folder);
+/** Tells the user, without blocking, that a preset could not be written into folder. The alert
+    deletes itself when dismissed, and may be deleted before. */
+EditorAlert& showSaveFailedAlert (juce::Component& owner, const juce::File& folder);
 } // namespace zr::nb::ui

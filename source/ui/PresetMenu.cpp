@@ -1,10 +1,7 @@
-// The preset menu, one submenu per category, and its showing with the editor's look.
+// The preset menu: one submenu per category.
 #include "PresetMenu.h"
 
-#include "LookAndFeelNb.h"
-
 #include <map>
-#include <memory>
 
 namespace zr::nb::ui
 {
@@ -26,18 +23,5 @@ juce::PopupMenu buildPresetMenu (const PresetList& presets, int currentProgram)
     for (const auto& category : categoryOrder)
         menu.addSubMenu (category, submenus[category]);
     return menu;
-}
-
-void showPresetMenuAsync (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> onResult)
-{
-    // The callback holds the look; JUCE deletes the menu's window before its callback.
-    auto look = std::make_shared<LookAndFeelNb>();
-    menu.setLookAndFeel (look.get());
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
-                        [look, onResult = std::move (onResult)] (int result)
-                        {
-                            if (onResult)
-                                onResult (result);
-                        });
 }
 } // namespace zr::nb::ui

@@ -260,7 +260,7 @@ juce::Component& openFirstSubmenu()
     return newestWindow();
 }
 
-TEST_F (EditorShell, ThePresetMenuLoadsTheChosenPresetUnlessTheEditorHasGone)
+TEST_F (EditorShell, ThePresetMenuLoadsTheChosenPreset)
 {
     const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
     presetNameButton().triggerClick();
@@ -273,15 +273,6 @@ TEST_F (EditorShell, ThePresetMenuLoadsTheChosenPresetUnlessTheEditorHasGone)
     EXPECT_EQ (processor.presetName.get(), processor.presets()[0].name);
     EXPECT_EQ (presetNameButton().getButtonText(), processor.presets()[0].name);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore) << "the menu is closed";
-
-    processor.presetName.set ("Before");
-    presetNameButton().triggerClick();
-    deliverPendingMessages();
-    auto& pending = openFirstSubmenu();
-    editor.reset();
-    pending.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    deliverPendingMessages();
-    EXPECT_EQ (processor.presetName.get(), "Before");
 }
 
 TEST_F (EditorShell, TheHelpBarShowsTheHoverTextInPlaceOfTheIdleSentence)
@@ -353,17 +344,5 @@ TEST_F (EditorShell, SnapshotStepsThatFindTheEditorGoneDoNothing)
     EXPECT_FALSE (picture.exists());
     EXPECT_EQ (processor.presetName.get(), "Init");
     EXPECT_EQ (processor.apvts.getRawParameterValue ("freeze")->load(), 0.0f);
-}
-
-TEST_F (EditorShell, ADialogAnsweredAfterTheEditorHasGoneReachesNothing)
-{
-    click ("Save");
-    auto* dialog = frontAlert();
-    ASSERT_NE (dialog, nullptr);
-    editor.reset();
-
-    pressOnAlert (*dialog, juce::KeyPress::returnKey);
-    EXPECT_EQ (frontAlert(), nullptr);
-    EXPECT_FALSE (testHome.presetFolder().getChildFile ("Init.json").exists());
 }
 } // namespace

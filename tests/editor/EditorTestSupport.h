@@ -19,6 +19,15 @@ inline void pressOnAlert (juce::AlertWindow& alert, int keyCode)
     deliverPendingMessages();
 }
 
+/** Types text into the alert's window, one key per character, as the user would. */
+inline void typeOnAlert (juce::AlertWindow& alert, const juce::String& text)
+{
+    if (auto* peer = alert.getPeer())
+        for (const auto character : text)
+            peer->handleKeyPress (juce::KeyPress ((int) character, {}, character));
+    deliverPendingMessages();
+}
+
 /** The first descendant of root of type T whose text or name is text (any, when text is empty). */
 template <typename T>
 T* findChild (juce::Component& root, const juce::String& text = {})

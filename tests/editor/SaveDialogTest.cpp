@@ -1,5 +1,5 @@
-// The save dialog: Return saves the trimmed name, Escape and empty names save nothing; the alert
-// that reports a failed save.
+// The save dialog: typing goes to the name at once, Return saves the trimmed name, Escape and names
+// that give no file save nothing; the alert that reports a failed save.
 #include "EditorTestSupport.h"
 #include "PresetDialogs.h"
 
@@ -21,6 +21,8 @@ TEST (SaveDialog, ReturnSavesTheTrimmedNameAndEverythingElseSavesNothing)
         { "  Wide Pad \t", juce::KeyPress::returnKey, "Wide Pad" },
         { "   ", juce::KeyPress::returnKey, nullptr },
         { "", juce::KeyPress::returnKey, nullptr },
+        { "..", juce::KeyPress::returnKey, nullptr }, // nothing left for a file name
+        { " / ", juce::KeyPress::returnKey, nullptr },
         { "Kept", juce::KeyPress::escapeKey, nullptr },
     };
     for (const auto& c : cases)
@@ -40,6 +42,25 @@ TEST (SaveDialog, ReturnSavesTheTrimmedNameAndEverythingElseSavesNothing)
         EXPECT_EQ (frontAlert(), nullptr) << "the dialog closes";
         EXPECT_EQ (saved, c.saved != nullptr ? juce::StringArray (c.saved) : juce::StringArray()) << "typed '" << c.typed << "'";
     }
+}
+
+TEST (SaveDialog, TheNameFieldHasTheKeyboardAtOnceAndTypingReplacesTheName)
+{
+    juce::Component owner;
+    juce::StringArray saved;
+    showSavePresetDialog (owner, "Init", [&saved] (const juce::String& name) { saved.add (name); });
+    deliverPendingMessages(); // the dialog shows before anyone can type
+
+    auto* dialog = frontAlert();
+    ASSERT_NE (dialog, nullptr);
+    auto* field = dialog->getTextEditor ("name");
+    ASSERT_NE (field, nullptr);
+    EXPECT_TRUE (field->hasKeyboardFocus (false));
+
+    typeOnAlert (*dialog, "Dusk");
+    EXPECT_EQ (field->getText(), "Dusk") << "the whole name is selected, so typing replaces it";
+    pressOnAlert (*dialog, juce::KeyPress::returnKey);
+    EXPECT_EQ (saved, juce::StringArray ("Dusk"));
 }
 
 TEST (SaveDialog, AFailureAlertNamesTheFolder)

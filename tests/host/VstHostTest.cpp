@@ -334,10 +334,11 @@ TEST_F (HostedNimbra, OffersOneProgramPerPresetAndLoadsTheChosenOne)
     set ("voices", 100.0f);
     plugin->setCurrentProgram (4);
 
-    // A host that saves straight after the change saves the program's values, and sees them itself.
+    // A host that saves straight after the change saves the program's values, and soon sees them
+    // itself: the plug-in loads the program on its own message thread, not the host's.
     const auto state = pluginState();
     ASSERT_NE (state, nullptr);
-    EXPECT_TRUE (hostSees ("size", 300.0f));
+    EXPECT_TRUE (turnMessageLoopUntil ([this] { return hostSees ("size", 300.0f); }));
     EXPECT_EQ (plugin->getCurrentProgram(), 4);
     EXPECT_EQ (state->getStringAttribute ("presetName"), "Choir Rising");
     EXPECT_EQ (state->getIntAttribute ("program"), 4);
@@ -399,10 +400,3 @@ TEST_F (HostedNimbra, AProgramChangeWhileAudioRunsReachesTheHostAndASavedSession
     pluginHoldsChoirRisingWithMix (0.0f);
 }
 } // namespace
-
-int main (int argc, char** argv)
-{
-    testing::InitGoogleTest (&argc, argv);
-    const juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
-}

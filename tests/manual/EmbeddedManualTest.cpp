@@ -147,8 +147,7 @@ TEST (EmbeddedResources, TopBarPictureDecodesWhenEmbedded)
 
     ASSERT_NE (data, nullptr);
 
-    const auto image = juce::ImageCache::getFromMemory (data, size);
-    EXPECT_TRUE (image.isValid());
+    EXPECT_TRUE (juce::ImageFileFormat::loadFrom (data, (size_t) size).isValid());
 }
 
 TEST (EmbeddedResources, EveryPictureDecodesAtItsSizeAndShowsInBothLanguages)
@@ -244,6 +243,21 @@ TEST (MakeEmbedded, EachViewHasItsOwnPictureCache)
     const std::weak_ptr<zm::PictureCache> firstCache = firstPictures.cache;
     first.reset();
     EXPECT_TRUE (firstCache.expired());
+}
+
+TEST (MakeEmbedded, ThePicturesBelongToTheViewAlone)
+{
+    auto view = zm::makeEmbedded (zr::manual::test::editorTheme());
+    view->setSize (1240, 780); // the layout decodes every picture
+    const auto picture = picturesOf (*view) ("topbar.jpg");
+    ASSERT_TRUE (picture.isValid());
+
+    // Nothing of JUCE's outlives the view: its image cache, with a timer of its own, holds none of them.
+    const auto file = zm::findResource ("topbar.jpg");
+    EXPECT_FALSE (juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) file.data).isValid());
+
+    view.reset();
+    EXPECT_EQ (picture.getReferenceCount(), 1) << "only this copy is left";
 }
 
 TEST (MakeEmbedded, ViewPaintsTheManualAt1240By780)

@@ -25,6 +25,17 @@ juce::String longManual (const juce::String& title)
     return "# " + title + "\n\nIntro.\n\n" + longSection ("First") + longSection ("Second") + longSection ("Third");
 }
 
+/** One H1 and twenty long H2 chapters, as many as the real manual has. */
+juce::String manualOfTwentyChapters()
+{
+    juce::String text ("# Manual\n\nIntro.\n\n");
+
+    for (int i = 1; i <= 20; ++i)
+        text << longSection ("Chapter " + juce::String (i));
+
+    return text;
+}
+
 std::unique_ptr<ManualView> makeView (Pages pages, int width = 1240, int height = 780)
 {
     auto view = std::make_unique<ManualView> (std::move (pages), [] (const juce::String&) { return juce::Image(); },
@@ -56,6 +67,37 @@ juce::MouseWheelDetails wheelDown()
     juce::MouseWheelDetails wheel {};
     wheel.deltaY = -0.5f;
     return wheel;
+}
+
+/** The sidebar as painted now; painting it sets the rows' click rectangles. */
+juce::Image paintSidebar (ManualView& view)
+{
+    return view.createComponentSnapshot (view.getLocalBounds().withWidth (ManualView::sidebarWidth));
+}
+
+/** Whether the sidebar row lies wholly inside the view, as painted now. */
+bool rowShown (ManualView& view, size_t row)
+{
+    paintSidebar (view);
+    return view.getLocalBounds().contains (view.getContentsRows()[row]);
+}
+
+/** The number of accent-coloured pixels in a sidebar row's title: the current row is drawn in it. */
+int accentPixelsInRow (ManualView& view, size_t row)
+{
+    const auto image = paintSidebar (view);
+    const auto rect = view.getContentsRows()[row].getIntersection (view.getLocalBounds());
+    int accentPixels = 0;
+
+    for (int y = rect.getY(); y < rect.getBottom(); ++y)
+        for (int x = 18; x < 218; ++x)
+        {
+            // Only the accent colour is warm: its red stands well above its blue.
+            const auto pixel = image.getPixelAt (x, y);
+            accentPixels += pixel.getRed() - pixel.getBlue() > 60 ? 1 : 0;
+        }
+
+    return accentPixels;
 }
 
 const juce::String closeText = juce::String::fromUTF8 ("\xc3\x97");
@@ -226,29 +268,13 @@ TEST (ManualView, ClickOnARowScrollsToItsHeading)
 TEST (ManualView, CurrentRowFollowsTheScrolledPage)
 {
     auto view = makeView ({ { "en", longManual ("English") } });
-    const auto snapshotRow = [&view] (int row)
-    {
-        const auto image = view->createComponentSnapshot (view->getLocalBounds());
-        const auto rect = view->getContentsRows()[(size_t) row];
-        int accentPixels = 0;
 
-        for (int y = rect.getY(); y < rect.getBottom(); ++y)
-            for (int x = 18; x < 218; ++x)
-            {
-                // Only the accent colour is warm: its red stands well above its blue.
-                const auto pixel = image.getPixelAt (x, y);
-                accentPixels += pixel.getRed() - pixel.getBlue() > 60 ? 1 : 0;
-            }
-
-        return accentPixels;
-    };
-
-    EXPECT_GT (snapshotRow (0), 0);
-    EXPECT_EQ (snapshotRow (2), 0);
+    EXPECT_GT (accentPixelsInRow (*view, 0), 0);
+    EXPECT_EQ (accentPixelsInRow (*view, 2), 0);
 
     view->mouseDown (mouseEvent (*view, *view, { 100.0f, 130.0f }));
-    EXPECT_EQ (snapshotRow (0), 0);
-    EXPECT_GT (snapshotRow (2), 0);
+    EXPECT_EQ (accentPixelsInRow (*view, 0), 0);
+    EXPECT_GT (accentPixelsInRow (*view, 2), 0);
 }
 
 // Records the areas of a component asked to be repainted: painting needs no window.
@@ -380,6 +406,48 @@ TEST (ManualView, WheelOverTheSidebarScrollsThePage)
 
     view->mouseWheelMove (mouseEvent (*view, *view, { 100.0f, 400.0f }), wheelDown());
     EXPECT_GT (view->getViewport().getViewPositionY(), 0);
+}
+
+TEST (ManualView, EveryChapterCanBeReachedFromTheSidebarAtEverySize)
+{
+    for (const auto& [width, height] : { std::pair (620, 390), std::pair (1054, 663), std::pair (1860, 1170) })
+    {
+        auto view = makeView ({ { "en", manualOfTwentyChapters() } }, width, height);
+        const auto& contents = view->getContents();
+        ASSERT_EQ (contents.size(), 21u);
+        auto& viewport = view->getViewport();
+        const auto lastPosition = view->getPage().getHeight() - viewport.getViewHeight();
+
+        for (size_t i = 0; i < contents.size(); ++i)
+        {
+            // The wheel over the sidebar brings the row into sight, a notch at a time.
+            for (int notch = 0; notch < 40 && ! rowShown (*view, i); ++notch)
+                view->mouseWheelMove (mouseEvent (*view, *view, { 100.0f, (float) height / 2.0f }), wheelDown());
+            ASSERT_TRUE (rowShown (*view, i)) << "row " << i << " at " << width << " x " << height;
+
+            view->mouseDown (mouseEvent (*view, *view, view->getContentsRows()[i].getCentre().toFloat()));
+            const auto top = (int) view->getPage().blockTops[contents[i].blockIndex];
+            EXPECT_EQ (viewport.getViewPositionY(), juce::jlimit (0, lastPosition, top - 24))
+                << "row " << i << " at " << width << " x " << height;
+        }
+    }
+}
+
+TEST (ManualView, TheSidebarFollowsTheReadingPosition)
+{
+    auto view = makeView ({ { "en", manualOfTwentyChapters() } }, 620, 390);
+    const auto last = view->getContents().size() - 1;
+    ASSERT_FALSE (rowShown (*view, last)) << "the list is taller than the smallest view";
+
+    for (int page = 0; page < 200; ++page)
+        view->keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey));
+    EXPECT_TRUE (rowShown (*view, last)) << "the last chapter, being read, is in sight";
+    EXPECT_GT (accentPixelsInRow (*view, last), 0);
+
+    for (int page = 0; page < 200; ++page)
+        view->keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey));
+    EXPECT_TRUE (rowShown (*view, 0));
+    EXPECT_GT (accentPixelsInRow (*view, 0), 0);
 }
 
 TEST (ManualView, WheelPassedUpFromThePageIsNotHandedBack)

@@ -185,13 +185,13 @@ TEST_F (PresetProcessor, AnEmptyListStillOffersOneProgram)
     EXPECT_EQ (refreshes, 0);
 }
 
-TEST_F (PresetProcessor, AProgramIndexOutsideTheListIsReportedAsTheFirst)
+TEST_F (PresetProcessor, AProgramIndexOutsideTheListIsNoneOfTheHostsPrograms)
 {
     // A restored state may carry any program index.
     for (const int stored : { 30, 99, -1, INT_MAX, INT_MIN })
     {
         processor.currentProgram = stored;
-        EXPECT_EQ (processor.getCurrentProgram(), 0) << stored;
+        EXPECT_EQ (processor.getCurrentProgram(), NimbraProcessor::noHostProgram) << stored;
         EXPECT_EQ (processor.getProgramName (stored), "Init");
     }
 

@@ -331,7 +331,7 @@ TEST_F (SavedState, StoredProgramIsKeptButAlwaysSafeToCountWith)
         const auto presets = processor->presets();
         const bool listed = c.program >= 0 && c.program < (int) presets.size();
         EXPECT_EQ (processor->currentProgram, c.program);
-        EXPECT_EQ (processor->getCurrentProgram(), listed ? c.program : 0);
+        EXPECT_EQ (processor->getCurrentProgram(), listed ? c.program : NimbraProcessor::noHostProgram);
         EXPECT_EQ (processor->presetName.get(), c.stored == nullptr ? "Init" : "Glass Halo");
         EXPECT_EQ (processor->getProgramName (c.program),
                    listed ? presets[(size_t) c.program].name : juce::String ("Init"));

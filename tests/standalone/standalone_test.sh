@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Starts the built standalone program on a private virtual display: its window must appear and an
-# interrupt must end it cleanly. First without a settings file and then with the one that run saved,
-# both kept as they are; then with each hostile settings file of the table below, which the program
-# must move aside, naming both paths in one line on stderr, before it starts on its defaults.
-# Usage: standalone_test.sh PATH_TO_STANDALONE [SECONDS]
+# Starts the built standalone program on a private virtual display, checks that its window appears,
+# optionally leaves something open in the editor, and checks that an interrupt then ends the program
+# cleanly, without a JUCE assertion on its output.
+# Without something to leave open, it does so without a settings file and then with the one that run
+# saved, both kept as they are; and then with each hostile settings file of the table below, which
+# the program must move aside, naming both paths in one line on stderr, before it starts on its
+# defaults.
+# Usage: standalone_test.sh PATH_TO_STANDALONE [SECONDS] [save-dialog|choice-menu|manual]
 set -uo pipefail
 
-app="${1:?usage: $0 PATH_TO_STANDALONE [SECONDS]}"
+app="${1:?usage: $0 PATH_TO_STANDALONE [SECONDS] [save-dialog|choice-menu|manual]}"
 seconds="${2:-3}"
+left_open="${3:-}"
 
 log=""   # the output of the program's current run
 trial="" # what the current run tries
@@ -19,8 +23,8 @@ fail() {
 }
 
 [ -x "$app" ] || fail "no standalone program at $app"
-for tool in Xvfb xdpyinfo xwininfo perl; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (Debian packages xvfb, x11-utils and perl)"
+for tool in Xvfb xwininfo xdotool perl; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (Debian packages xvfb, x11-utils, xdotool and perl)"
 done
 
 work="$(mktemp -d)"
@@ -33,38 +37,76 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own: the first free number at which a new server actually answers.
+# A display of our own. A server that finds its number taken ends at once, and one that starts
+# writes its number to -displayfd: only that proves the display is ours and not a parallel test's.
 display=""
-for number in $(seq 90 189); do
+for attempt in $(seq 0 99); do
+    number=$((90 + ($$ + attempt) % 100))
     [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
-    Xvfb ":$number" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    : >"$work/displayfd"
+    Xvfb ":$number" -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do
-        if xdpyinfo -display ":$number" >/dev/null 2>&1; then
-            display=":$number"
-            break
-        fi
+        [ -s "$work/displayfd" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.1
     done
-    [ -n "$display" ] && break
+    if [ "$(head -n 1 "$work/displayfd")" = "$number" ]; then
+        display=":$number"
+        break
+    fi
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
     xvfb_pid=""
 done
 [ -n "$display" ] || fail "no X server could be started"
+export DISPLAY="$display"
+
+# Clicks a point of the editor given in design units (1240 x 780). The editor opens at 1054 x 663
+# at the bottom of the program's window, inside an equal border left, right and below.
+click() {
+    local id geometry width height border
+    id="$(xdotool search --name '^Nimbra$' | head -n 1)"
+    geometry="$(xdotool getwindowgeometry --shell "$id")"
+    width="$(sed -n 's/^WIDTH=//p' <<<"$geometry")"
+    height="$(sed -n 's/^HEIGHT=//p' <<<"$geometry")"
+    border=$(((width - 1054) / 2))
+    xdotool mousemove --window "$id" $((border + $1 * 1054 / 1240)) \
+        $((height - 663 - border + $2 * 1054 / 1240)) click 1
+    sleep 0.5
+}
+visible_windows() {
+    xdotool search --onlyvisible --name '' | wc -l
+}
+
+# Leaves $left_open open in the editor, and checks that it opened.
+leave_open() {
+    sleep 1
+    local windows_before new_windows=1
+    windows_before="$(visible_windows)"
+    case "$left_open" in
+        "") new_windows=0 ;;
+        save-dialog) click 644 30 ;;
+        choice-menu) click 1066 30; click 89 373 ;; # the Advanced page, then its Sync box
+        # The manual covers the top bar: a click on "Save" then opens no dialog.
+        manual) click 1178 30; click 644 30; new_windows=0 ;;
+        *) fail "unknown thing to leave open: $left_open" ;;
+    esac
+    [ "$(visible_windows)" -eq $((windows_before + new_windows)) ] || fail "the $left_open did not open as expected"
+}
 
 # Runs the program with HOME at $1 (it keeps its settings there), its output in $log: its window
-# must appear within 20 s, and SIGINT must end it cleanly, within 10 s, after $2 more seconds. The
-# limits are in seconds of the clock: a program that blocks the display slows every look at it.
+# must appear within 20 s, and SIGINT must end it cleanly, within 10 s, after $2 more seconds with
+# $left_open left open. The limits are in seconds of the clock: a program that blocks the display
+# slows every look at it.
 run_program() {
     local home="$1" stay="$2"
-    HOME="$home" DISPLAY="$display" "$app" >"$log" 2>&1 &
+    HOME="$home" "$app" >"$log" 2>&1 &
     app_pid=$!
 
     local window="" deadline=$((SECONDS + 20))
     while [ "$SECONDS" -lt "$deadline" ]; do
-        if xwininfo -display "$display" -root -tree 2>/dev/null | grep -q '"Nimbra"'; then
+        if xwininfo -root -tree 2>/dev/null | grep -q '"Nimbra"'; then
             window=yes
             break
         fi
@@ -73,6 +115,7 @@ run_program() {
     done
     [ -n "$window" ] || fail "no window named Nimbra appeared within 20 s"
 
+    leave_open
     sleep "$stay"
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
 
@@ -87,6 +130,7 @@ run_program() {
     local status=$?
     app_pid=""
     [ "$status" -eq 0 ] || fail "the program ended with status $status after SIGINT"
+    grep -q "JUCE Assertion failure" "$log" && fail "JUCE asserted${left_open:+ with the $left_open open}"
 }
 
 # The hostile settings files, as users and other programs have left them: each function writes one
@@ -133,11 +177,14 @@ hostile_files=(nested_50000_deep state_of_minus_1_bytes state_of_4294967295_byte
 
 passed=0
 
-# No settings file, then the one that run saved: the program keeps both where they are.
+# No settings file, then the one that run saved: the program keeps both where they are. With
+# something to leave open, the first run alone.
 home="$work/home"
 settings="$home/.config/Nimbra.settings"
 mkdir -p "$home"
-for trial in "without a settings file" "with the settings file it saved"; do
+trials=("without a settings file" "with the settings file it saved")
+[ -n "$left_open" ] && trials=("with the $left_open open")
+for trial in "${trials[@]}"; do
     log="$work/$passed.log"
     run_program "$home" "$seconds"
     grep -qF "$settings" "$log" && fail "the program spoke of its settings file"
@@ -145,6 +192,12 @@ for trial in "without a settings file" "with the settings file it saved"; do
     [ -e "$settings.bad" ] && fail "the program moved its settings file aside"
     passed=$((passed + 1))
 done
+trial=""
+
+if [ -n "$left_open" ]; then
+    echo "$passed passed, 0 failed: the window appeared on $display and SIGINT ended the program cleanly with the $left_open open"
+    exit 0
+fi
 
 for trial in "${hostile_files[@]}"; do
     home="$work/$trial"

@@ -150,6 +150,7 @@ TEST_F (ProcessorThreads, ProgramsStayReadableWhileSavesChangeTheList)
     constexpr int saves = 40;
     std::atomic<bool> saving { true };
     int unknownNames = 0, programsOutsideTheList = 0, rounds = 0; // written by the host thread only
+    const int programsGivenToTheHost = processor.getNumPrograms();
 
     {
         const AudioThread audio (processor);
@@ -161,8 +162,10 @@ TEST_F (ProcessorThreads, ProgramsStayReadableWhileSavesChangeTheList)
                 for (int i = -1; i <= count; ++i)
                     unknownNames += isKnownName (processor.getProgramName (i)) ? 0 : 1;
 
+                // A preset saved meanwhile is none of the host's programs.
                 const int current = processor.getCurrentProgram();
-                programsOutsideTheList += current >= 0 && current < processor.getNumPrograms() ? 0 : 1;
+                const bool hostsOwn = current >= 0 && current < programsGivenToTheHost;
+                programsOutsideTheList += hostsOwn || current == NimbraProcessor::noHostProgram ? 0 : 1;
 
                 // What the editor does with the list, here on a thread of the host's.
                 for (const auto& entry : processor.presets())
@@ -189,5 +192,71 @@ TEST_F (ProcessorThreads, ProgramsStayReadableWhileSavesChangeTheList)
     EXPECT_EQ (programsOutsideTheList, 0);
     EXPECT_EQ (processor.getNumPrograms(), factoryNames.size() + saves);
     EXPECT_EQ (processor.presets().size(), (size_t) (factoryNames.size() + saves));
+}
+TEST_F (ProcessorThreads, EverySaveHoldsOneProgramWhileProgramsLoadFromEveryThread)
+{
+    // What each program holds once loaded, read off a processor of its own.
+    struct Loaded
+    {
+        juce::String name;
+        float size, mix, feedback;
+    };
+    std::vector<Loaded> programs;
+    {
+        NimbraProcessor reference;
+        const auto raw = [&reference] (const char* id) { return reference.apvts.getRawParameterValue (id)->load(); };
+        for (int p = 0; p < reference.getNumPrograms(); ++p)
+        {
+            reference.loadPreset (p);
+            programs.push_back ({ reference.getProgramName (p), raw ("size"), raw ("mix"), raw ("feedback") });
+        }
+    }
+
+    constexpr int loads = 60;
+    std::atomic<bool> loading { true };
+    int saves = 0, mixedMoments = 0; // written by the saving thread only
+
+    {
+        const AudioThread audio (processor);
+        std::thread host ([&]
+        {
+            for (int round = 0; loading; ++round)
+            {
+                if (round % 3 == 0)
+                    processor.setCurrentProgram ((round * 7) % (int) programs.size());
+
+                juce::MemoryBlock block;
+                processor.getStateInformation (block);
+                const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+                const auto value = [&state] (const char* id)
+                {
+                    return (float) state->getChildByAttribute ("id", id)->getDoubleAttribute ("value");
+                };
+                const auto name = state->getStringAttribute ("presetName");
+                const int program = state->getIntAttribute ("program");
+                const bool whole = name == "Init"
+                    ? value ("size") == 120.0f
+                    : juce::isPositiveAndBelow (program, (int) programs.size())
+                          && name == programs[(size_t) program].name
+                          && std::abs (value ("size") - programs[(size_t) program].size) < 1.0e-3f
+                          && std::abs (value ("mix") - programs[(size_t) program].mix) < 1.0e-6f
+                          && std::abs (value ("feedback") - programs[(size_t) program].feedback) < 1.0e-6f;
+                mixedMoments += whole ? 0 : 1;
+                ++saves;
+            }
+        });
+
+        for (int i = 0; i < loads; ++i)
+        {
+            processor.loadPreset ((i * 11) % (int) programs.size());
+            deliverPendingMessages();
+        }
+        loading = false;
+        host.join();
+    }
+    deliverPendingMessages();
+
+    EXPECT_GT (saves, 0);
+    EXPECT_EQ (mixedMoments, 0);
 }
 } // namespace

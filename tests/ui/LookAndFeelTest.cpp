@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace zr::nb::ui
 {
 namespace
@@ -74,6 +76,37 @@ TEST (LookAndFeel, ToggledButtonTakesTheLooksOnColourOverItsOwn)
     EXPECT_NEAR (fill.getGreen(), palette::seaGreen.getGreen(), 3);
     EXPECT_NEAR (fill.getBlue(), palette::seaGreen.getBlue(), 3);
     EXPECT_EQ (image.getPixelAt (50, 0), palette::seaGreen);
+
+    button.setLookAndFeel (nullptr);
+}
+
+TEST (LookAndFeel, ToggledButtonTextTakesTheLooksOnColourOverItsOwn)
+{
+    // The opaque cores of the letters show the text colour itself.
+    const auto textColours = [] (LookAndFeelNb& look, juce::TextButton& button)
+    {
+        auto image = transparentImage (button.getWidth(), button.getHeight());
+        juce::Graphics g (image);
+        look.drawButtonText (g, button, false, false);
+
+        std::set<juce::uint32> colours;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto pixel = image.getPixelAt (x, y); pixel.isOpaque())
+                    colours.insert (pixel.getARGB());
+        return colours;
+    };
+
+    LookAndFeelNb look;
+    juce::TextButton button ("EN");
+    button.setLookAndFeel (&look);
+    button.setSize (46, 30);
+    button.setColour (juce::TextButton::textColourOnId, palette::background);
+    button.setColour (juce::TextButton::textColourOffId, palette::coral);
+
+    EXPECT_EQ (textColours (look, button), std::set<juce::uint32> { palette::coral.getARGB() }) << "off: its own";
+    button.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (textColours (look, button), std::set<juce::uint32> { juce::Colours::white.getARGB() }) << "on: the look's";
 
     button.setLookAndFeel (nullptr);
 }
