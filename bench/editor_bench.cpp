@@ -4,6 +4,7 @@
 #include "FlockView.h"
 #include "NimbraEditor.h"
 #include "NimbraProcessor.h"
+#include "RepaintRecorder.h"
 #include "SimplePage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -119,56 +120,135 @@ void pagePaint (benchmark::State& state)
     }
 }
 
-/** The editor at its opening size of 1054 x 663 over a busy Simple page, painted into an opaque
-    image of the window's size as the window's own backing image would be; each iteration paints
-    the window's area `area`, given in design units. */
-void editorPaint (benchmark::State& state, juce::Rectangle<int> area)
+/** The editor at its opening size of 1054 x 663 over a busy Simple page, every area its window is
+    asked to repaint caught by a recorder; `paint` draws an area into an opaque image of the
+    window's size, as the window's own backing image would be drawn. */
+class BusyEditor
 {
-    NimbraProcessor processor;
-    fillOverview (processor.engine);
-    playEveryGrain (processor.engine);
-    processor.engine.activeGrains = 128;
-    processor.inputLevel = 0.5f;
-    processor.outputLevel = 0.99f;
-
-    NimbraEditor editor (processor);
-    editor.stopTimer();
-    auto* page = dynamic_cast<zr::nb::ui::SimplePage*> (editor.getBackdrop().getChildComponent (0));
-    if (page == nullptr)
+public:
+    BusyEditor()
     {
-        state.SkipWithError ("no Simple page");
-        return;
-    }
-    animate (*page);
+        fillOverview (processor.engine);
+        playEveryGrain (processor.engine);
+        processor.engine.activeGrains = 128;
+        processor.inputLevel = 0.5f;
+        processor.outputLevel = 0.99f;
+        processor.cpuLoad = 0.05f;
 
-    const float scale = static_cast<float> (editor.getWidth()) / NimbraEditor::designWidth;
-    const auto clip = area.toFloat().transformedBy (juce::AffineTransform::scale (scale)).getSmallestIntegerContainer();
-    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
-    for (auto _ : state)
+        editor.stopTimer();
+        editor.setVisible (true); // repaints reach a visible component only; no window is needed
+        page = dynamic_cast<zr::nb::ui::SimplePage*> (editor.getBackdrop().getChildComponent (0));
+        if (page != nullptr)
+            animate (*page);
+
+        // The first frame draws what later frames take from caches.
+        paint (editor.getLocalBounds());
+        recorder.clear();
+    }
+
+    void paint (const juce::RectangleList<int>& area)
     {
         juce::Graphics g (image);
-        g.reduceClipRegion (clip);
+        g.reduceClipRegion (area);
         editor.paintEntireComponent (g, true);
-        benchmark::DoNotOptimize (image.getPixelAt (clip.getCentreX(), clip.getCentreY()));
+        benchmark::DoNotOptimize (image.getPixelAt (area.getBounds().getCentreX(), area.getBounds().getCentreY()));
     }
-    state.counters["pixels"] = clip.getWidth() * clip.getHeight();
-}
+
+    /** Paints what the window was asked to repaint since the last look, and forgets it. Out of line,
+        so that callgrind can count one frame: --toggle-collect='*paintRequested*' plus the tick's
+        own function. */
+    [[gnu::noinline]] int paintRequested()
+    {
+        const auto areas = recorder.getAreas();
+        recorder.clear();
+        paint (areas);
+        return pixelsIn (areas);
+    }
+
+    static int pixelsIn (const juce::RectangleList<int>& areas)
+    {
+        int pixels = 0;
+        for (const auto& r : areas)
+            pixels += r.getWidth() * r.getHeight();
+        return pixels;
+    }
+
+    NimbraProcessor processor;
+    NimbraEditor editor { processor };
+    RepaintRecorder& recorder = RepaintRecorder::installOn (editor);
+    zr::nb::ui::SimplePage* page = nullptr;
+    juce::Image image { juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType() };
+};
 
 /** A full frame: backdrop, Simple page and top bar. */
 void editorFullFrame (benchmark::State& state)
 {
-    editorPaint (state, { 0, 0, NimbraEditor::designWidth, NimbraEditor::designHeight });
+    BusyEditor busy;
+    const juce::RectangleList<int> everything (busy.editor.getLocalBounds());
+    for (auto _ : state)
+        busy.paint (everything);
+    state.counters["pixels"] = BusyEditor::pixelsIn (everything);
 }
 
-/** The timer's regular repaint of the logo and the meters. */
-void editorMeterCorner (benchmark::State& state)
+/** One animation step of the flock view and what it has the window repaint. */
+void editorFlockTick (benchmark::State& state)
 {
-    editorPaint (state, { 0, 0, 290, 60 });
+    BusyEditor busy;
+    if (busy.page == nullptr)
+    {
+        state.SkipWithError ("no Simple page");
+        return;
+    }
+
+    auto& flock = busy.page->getFlockView();
+    int pixels = 0;
+    for (auto _ : state)
+    {
+        flock.timerCallback();
+        pixels = busy.paintRequested();
+    }
+    state.counters["pixels"] = pixels;
+}
+
+/** One step of the editor's own timer while sound moves the meters, and what it has the window
+    repaint; the CPU figure stays. */
+void editorTimerTick (benchmark::State& state)
+{
+    BusyEditor busy;
+    int pixels = 0;
+    bool louder = false;
+    for (auto _ : state)
+    {
+        louder = ! louder;
+        busy.processor.inputLevel = louder ? 0.5f : 0.45f;
+        busy.processor.outputLevel = louder ? 0.8f : 0.75f;
+        busy.editor.timerCallback();
+        pixels = busy.paintRequested();
+    }
+    state.counters["pixels"] = pixels;
+}
+
+/** One knob turned by a step (as automation or a drag does) and what that has the window repaint. */
+void editorKnobChange (benchmark::State& state)
+{
+    BusyEditor busy;
+    auto* size = busy.processor.apvts.getParameter ("size");
+    int pixels = 0;
+    bool up = false;
+    for (auto _ : state)
+    {
+        up = ! up;
+        size->setValueNotifyingHost (up ? 0.6f : 0.5f);
+        pixels = busy.paintRequested();
+    }
+    state.counters["pixels"] = pixels;
 }
 } // namespace
 
 BENCHMARK (editorFullFrame)->Unit (benchmark::kMillisecond);
-BENCHMARK (editorMeterCorner)->Unit (benchmark::kMicrosecond);
+BENCHMARK (editorFlockTick)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorTimerTick)->Unit (benchmark::kMicrosecond);
+BENCHMARK (editorKnobChange)->Unit (benchmark::kMicrosecond);
 BENCHMARK (flockViewFrame)->ArgName ("argb")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (pagePaint, zr::nb::ui::SimplePage)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (pagePaint, zr::nb::ui::AdvancedPage)->Unit (benchmark::kMillisecond);

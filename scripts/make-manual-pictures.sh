@@ -51,23 +51,7 @@ pictures=(
     "adv-lfo2-effects|Breathing Cloud|1|0|1248 816 1209 670|1240 687"
 )
 
-work="$(mktemp -d)"
-jack_pid=""
-xvfb_pid=""
-app_pid=""
-
-cleanup() {
-    [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
+source "$NIMBRA_ROOT/scripts/demo-session.sh"
 
 # Everything from here on runs under a home of its own: no settings come in or stay behind.
 export HOME="$work/home"
@@ -86,46 +70,6 @@ preset_index() {
     fail "no factory preset named \"$1\" in $presets"
 }
 
-start_jack() {
-    export JACK_DEFAULT_SERVER="nimbra_pictures_$$" JACK_NO_AUDIO_RESERVATION=1
-    jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jack.log" 2>&1 &
-    jack_pid=$!
-    for _ in $(seq 100); do
-        jack_lsp >/dev/null 2>&1 && return
-        kill -0 "$jack_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    sed 's/^/  jackd: /' "$work/jack.log" >&2
-    fail "the JACK server did not start"
-}
-
-start_display() {
-    # Xvfb picks a free display itself and names it on the descriptor given.
-    Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        if [ -s "$work/display" ]; then
-            DISPLAY=":$(head -n 1 "$work/display")"
-            export DISPLAY
-            xdpyinfo >/dev/null 2>&1 && return
-        fi
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    fail "no virtual display could be started"
-}
-
-stop_app() {
-    kill -INT "$app_pid" 2>/dev/null || true
-    for _ in $(seq 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-    app_pid=""
-}
-
 # Runs the standalone once with the snapshot variables and waits for its PNG:
 # snapshot PNG PRESET_INDEX PAGE MANUAL
 snapshot() {
@@ -137,20 +81,7 @@ snapshot() {
         NIMBRA_MANUAL="$4" NIMBRA_WAIT="$wait_seconds" NIMBRA_FREEZE_AT=-1 "$app" >"$log" 2>&1 &
     app_pid=$!
 
-    # Without the JACK server's audio callback no grain would play: the picture would be idle.
-    local connected=""
-    for _ in $(seq 150); do
-        if jack_lsp 2>/dev/null | grep -q '^Nimbra:'; then
-            connected=yes
-            break
-        fi
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [ -z "$connected" ]; then
-        sed 's/^/  app: /' "$log" >&2
-        fail "the standalone did not connect to the JACK server"
-    fi
+    await_audio "$log"
 
     for _ in $(seq $(((wait_seconds + 30) * 10))); do
         if [ -s "$png" ]; then
@@ -251,7 +182,7 @@ done
 [ ${#selected[@]} -gt 0 ] || fail "no picture named ${wanted[*]}"
 
 mkdir -p "$snapshots"
-start_jack
+start_jack nimbra_pictures
 start_display
 
 for row in "${selected[@]}"; do

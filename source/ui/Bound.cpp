@@ -12,7 +12,6 @@ namespace zr::nb::ui
 {
 namespace
 {
-constexpr int pollIntervalMs = 83;
 constexpr float pollThreshold = 1.0e-5f;
 } // namespace
 
@@ -32,15 +31,18 @@ Bound::Bound (NimbraProcessor& processor, const juce::String& paramID, juce::Str
 
     if (param != nullptr)
     {
-        attachment = std::make_unique<juce::ParameterAttachment> (*param, [this] (float) { repaint(); }, nullptr);
+        attachment = std::make_unique<juce::ParameterAttachment> (*param, [this] (float) { showValue(); }, nullptr);
         attachment->sendInitialUpdate();
     }
 
     setRepaintsOnMouseActivity (true);
-    startTimer (pollIntervalMs);
+    pollClock->add (*this);
 }
 
-Bound::~Bound() = default;
+Bound::~Bound()
+{
+    pollClock->remove (*this);
+}
 
 float Bound::plainValueFor (float normalised) const
 {
@@ -69,17 +71,19 @@ void Bound::sendHoverText (const juce::String& text)
         callback (text);
 }
 
-void Bound::timerCallback()
+void Bound::poll()
 {
     if (param == nullptr)
         return;
 
-    const float value = param->getValue();
+    // Only what the attachment has not already shown: every change is painted once.
+    if (std::abs (param->getValue() - lastValue) > pollThreshold)
+        showValue();
+}
 
-    if (std::abs (value - lastValue) > pollThreshold)
-    {
-        lastValue = value;
-        repaint();
-    }
+void Bound::showValue()
+{
+    lastValue = param->getValue();
+    repaint();
 }
 } // namespace zr::nb::ui

@@ -1,6 +1,8 @@
 // The base of every knob and box: one parameter, its attachment, its hover text and its repaints.
 #pragma once
 
+#include "PollClock.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -17,10 +19,11 @@ std::function<void (const juce::String&)>& hoverCallback();
 /** A component tied to one parameter of the processor by its ID.
 
     It reaches the parameter only through its attachment, repaints whenever the parameter moves
-    (attachment callback and an 83 ms poll), and reports "label: help" while the mouse is over it.
+    (attachment callback, or else the 83 ms poll of the shared PollClock), once for each change,
+    and reports "label: help" while the mouse is over it.
     An ID the processor does not know leaves the control inert: no parameter, no attachment.
 */
-class Bound : public juce::Component, private juce::Timer
+class Bound : public juce::Component
 {
 public:
     Bound (NimbraProcessor& processor, const juce::String& paramID, juce::String label, juce::String help);
@@ -55,9 +58,15 @@ protected:
     std::unique_ptr<juce::ParameterAttachment> attachment;
 
 private:
-    float lastValue = -1.0f; // normalised value the poll saw last
-    void timerCallback() override;
+    friend class PollClock;
+
+    /** Repaints when the parameter has moved since it was last shown. */
+    void poll();
+    void showValue();
     void sendHoverText (const juce::String& text);
+
+    float lastValue = -1.0f; // normalised value last painted for
+    juce::SharedResourcePointer<PollClock> pollClock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Bound)
 };

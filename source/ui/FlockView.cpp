@@ -27,10 +27,19 @@ FlockView::FlockView (NimbraProcessor& processor)
       bufferValue (processor.apvts.getRawParameterValue ("buffer")),
       freezeValue (processor.apvts.getRawParameterValue ("freeze")),
       positionValue (processor.apvts.getRawParameterValue ("position")),
-      sprayValue (processor.apvts.getRawParameterValue ("spray"))
+      sprayValue (processor.apvts.getRawParameterValue ("spray")),
+      showingWatcher (*this, [this] (bool showing) { animate (showing); })
 {
-    startTimer (tickMilliseconds);
     setOpaque (true);
+}
+
+void FlockView::animate (bool shouldAnimate)
+{
+    // Birds that nobody sees need not fly: each tick costs a frame of painting.
+    if (shouldAnimate)
+        startTimer (tickMilliseconds);
+    else
+        stopTimer();
 }
 
 FlockView::~FlockView()
@@ -93,6 +102,11 @@ void FlockView::refreshBackground (juce::Graphics& g, float bufferSeconds)
         renderBackground (pictureGraphics, bufferSeconds);
     }
 
+    // Back at device resolution the picture is copied pixel for pixel (to the nearest whole pixel
+    // where the view does not start on one), never resampled: a resampling costs more than the
+    // whole rest of a frame.
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.drawImageTransformed (background, juce::AffineTransform::scale (1.0f / scale));
 }
 

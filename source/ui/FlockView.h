@@ -2,6 +2,7 @@
 
 #include "Flock.h"
 #include "FlockBirds.h"
+#include "ShowingWatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,7 +14,8 @@ namespace zr::nb::ui
 {
 /** The grain cloud as a flock of birds flying over a horizon drawn from the recorded audio.
 
-    Every 25 ms the view reads the engine's grain snapshot, moves the birds and repaints. The
+    Every 25 ms while it shows, the view reads the engine's grain snapshot, moves the birds and
+    repaints; hidden (its page not shown, the manual over it, no window) it stands still. The
     engine's values are read without a lock while the audio thread writes them; a frame may mix
     two blocks, which only shows for one frame. The scale, the pitch lines and the gradient are
     kept in a picture at device resolution, redrawn only when the Buffer length, the pixel scale
@@ -34,6 +36,7 @@ public:
     Flock& getFlock() noexcept { return flock; }
 
 private:
+    void animate (bool shouldAnimate);
     bool isFrozen() const noexcept;
     void refreshBackground (juce::Graphics& g, float bufferSeconds);
     void renderBackground (juce::Graphics& g, float bufferSeconds) const;
@@ -61,6 +64,8 @@ private:
     // Rebuilt every frame; kept to reuse their storage.
     juce::Path horizon;
     FlockBirdPainter birdPainter;
+
+    ShowingWatcher showingWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlockView)
 };

@@ -14,7 +14,6 @@ constexpr int maximumWidth = NimbraEditor::designWidth * 3 / 2, maximumHeight = 
 constexpr int initialWidth = 1054, initialHeight = 663; // 85 % of the design size
 constexpr int repaintPeriodMs = 125;
 
-const juce::Rectangle<int> meterCorner { 0, 0, 290, 60 };
 const juce::Rectangle<int> pageArea { 0, 60, 1240, 690 };
 const juce::Rectangle<int> helpBarArea { 0, 750, 1240, 30 };
 } // namespace
@@ -26,6 +25,9 @@ NimbraEditor::NimbraEditor (NimbraProcessor& processor)
       advancedPage (processor)
 {
     setLookAndFeel (&lookAndFeel);
+    // Every pixel is painted, by the ground, the backdrop or the still picture of it: nothing
+    // behind the editor need paint.
+    setOpaque (true);
 
     backdrop.onPaint = [this] (juce::Graphics& g) { paintBackdrop (g); };
     backdrop.setOpaque (true);
@@ -67,11 +69,6 @@ NimbraEditor::~NimbraEditor()
     setLookAndFeel (nullptr);
 }
 
-void NimbraEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (zr::nb::ui::palette::background);
-}
-
 void NimbraEditor::resized()
 {
     const float scale = static_cast<float> (getWidth()) * (1.0f / designWidth);
@@ -98,10 +95,7 @@ void NimbraEditor::timerCallback()
     if (processorRef.presetName.get() != presetNameButton.getButtonText())
         presetNameButton.setButtonText (processorRef.presetName.get());
 
-    backdrop.repaint (meterCorner);
-    // The idle sentence carries the CPU figure; a hover text stays until the mouse moves.
-    if (hoverText.isEmpty())
-        backdrop.repaint (helpArea);
+    repaintChangedReadings();
 }
 
 void NimbraEditor::setPage (int page)
@@ -134,6 +128,8 @@ void NimbraEditor::showManual (bool open)
     {
         manual.reset();
         manualButton.setToggleState (false, juce::dontSendNotification);
+        backdrop.setVisible (true);
+        coveredSurface.release();
         return;
     }
 
@@ -150,6 +146,8 @@ void NimbraEditor::showManual (bool open)
         });
     };
 
+    // Nothing beneath the manual paints or animates while it covers the surface.
+    backdrop.setVisible (false);
     addAndMakeVisible (*viewer);
     viewer->setBounds (getLocalBounds());
     viewer->grabKeyboardFocus();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "AdvancedPage.h"
+#include "BackdropPainting.h"
 #include "HoverTextSink.h"
 #include "LookAndFeelNb.h"
 #include "ManualView.h"
 #include "NimbraProcessor.h"
 #include "PopupOwner.h"
 #include "SimplePage.h"
+#include "StillPicture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -66,6 +68,8 @@ private:
     void stepPreset (int step);
     void showPresetMenu();
     void savePreset();
+    void paintSurface (juce::Graphics& g);
+    void repaintChangedReadings();
     void paintBackdrop (juce::Graphics& g);
     void drawMeter (juce::Graphics& g, float x, const juce::String& label, float level);
     void startSnapshotMode();
@@ -87,6 +91,13 @@ private:
     juce::String hoverText;
     juce::Rectangle<int> helpArea;
     int currentPage = 0;
+
+    // What the timer last had painted, so that it repaints only what has changed since.
+    zr::nb::ui::MeterBar shownInputBar { -1.0f, {} }, shownOutputBar { -1.0f, {} };
+    juce::String shownIdleText;
+
+    // The surface as it was when the manual covered it, shown faintly through the manual.
+    zr::nb::ui::StillPicture coveredSurface;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NimbraEditor)
 };

@@ -10,6 +10,12 @@ juce::Rectangle<int> drawPanel (juce::Graphics& g, juce::Rectangle<int> area, co
 {
     constexpr float corner = 10.0f;
     const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    const juce::Rectangle<int> inside { x + 12, y + (title.isEmpty() ? 12 : 38), juce::jmax (w - 24, 0),
+                                        juce::jmax (h - (title.isEmpty() ? 24 : 44), 0) };
+
+    // Most paints renew one control or the flock view's edge: a panel outside them costs nothing.
+    if (! g.clipRegionIntersects (area))
+        return inside;
 
     g.setColour (palette::panel);
     g.fillRoundedRectangle (area.toFloat(), corner);
@@ -18,12 +24,12 @@ juce::Rectangle<int> drawPanel (juce::Graphics& g, juce::Rectangle<int> area, co
                             corner, 1.0f);
 
     if (title.isEmpty())
-        return { x + 12, y + 12, juce::jmax (w - 24, 0), juce::jmax (h - 24, 0) };
+        return inside;
 
     g.setColour (palette::dim);
     g.setFont (boldFont (13.0f));
     g.drawText (title, juce::Rectangle<float> ((float) x + 14.0f, (float) y + 8.0f, (float) (w - 28), 18.0f),
                 juce::Justification::centredLeft, true);
-    return { x + 12, y + 38, juce::jmax (w - 24, 0), juce::jmax (h - 44, 0) };
+    return inside;
 }
 } // namespace zr::nb::ui
