@@ -133,19 +133,21 @@ private:
         return true;
     }
 
-    /** "\uXXXX", with a following "\uXXXX" when the first is a high surrogate. */
+    /** "\uXXXX", with a following "\uXXXX" when the first is a high surrogate and the second a low one. */
     bool readUnicodeEscape (std::string& decoded)
     {
         char32_t unit = 0;
         if (! readHexQuad (unit))
             return false;
 
-        if (unit >= 0xd800 && unit <= 0xdbff)
+        if (isHighSurrogate (unit))
         {
+            const auto start = position;
             char32_t low = 0;
-            if (! skip ("\\u") || ! readHexQuad (low) || low < 0xdc00 || low > 0xdfff)
-                return false;
-            unit = 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00);
+            if (skip ("\\u") && readHexQuad (low) && isLowSurrogate (low))
+                unit = combineSurrogates (unit, low);
+            else
+                position = start;
         }
         return appendUtf8 (decoded, unit);
     }

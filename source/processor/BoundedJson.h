@@ -15,7 +15,7 @@ struct JsonBounds
 /** Reads JSON text from outside (a preset file) into a juce::var, by this reader alone, so that no
     general parser sees it: standard JSON whose top level is an object or an array, plus the "\a"
     escape that juce::JSON writes. Void when the text is not valid UTF-8, is not such JSON, holds a
-    number beyond a double's range, an empty or "\u0000"-holding key or a lone surrogate, or breaks a
-    bound of JsonBounds. A key given twice keeps its last value; whole numbers that fit become
-    integers, as with juce::JSON. */
+    number beyond a double's range, an empty or "\u0000"-holding key, or breaks a bound of
+    JsonBounds. An escaped lone surrogate reads as U+FFFD. A key given twice keeps its last value;
+    whole numbers that fit become integers, as with juce::JSON. */
 juce::var parseBoundedJson (std::string_view text);
