@@ -2,6 +2,7 @@
 
 #include "BoundedJson.h"
 #include "NativePath.h"
+#include "PresetFormat.h"
 #include "PresetResources.h"
 #include "RegularFile.h"
 
@@ -97,7 +98,7 @@ std::vector<PresetEntry> readUserPresets (const juce::File& folder)
         if (! bytes)
             continue;
 
-        const auto document = parseBoundedJson (*bytes);
+        const auto document = parseBoundedJson (*bytes, isUsedByPresets);
         if (document.isObject()) // a JSON array counts too: it lists under its file name
             entries.push_back ({ textProperty (document, "name", fileNameWithoutExtension (file)), "User",
                                  document, false, file });
