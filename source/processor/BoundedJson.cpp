@@ -9,11 +9,15 @@
 
 namespace
 {
-/** A recursive descent whose depth JsonBounds caps; each step either moves on or gives up. */
+/** A recursive descent whose depth JsonBounds caps; each step either moves on or gives up. A value
+    is built only where the caller passes somewhere to put it, and checked everywhere. */
 class BoundedJsonReader : private TextCursor
 {
 public:
-    explicit BoundedJsonReader (std::string_view textToRead) : TextCursor { textToRead } {}
+    BoundedJsonReader (std::string_view textToRead, const JsonMemberFilter& memberFilter)
+        : TextCursor { textToRead }, keep (memberFilter)
+    {
+    }
 
     juce::var read()
     {
@@ -26,14 +30,15 @@ public:
             return {};
 
         juce::var document;
-        if (! readValue (document, 0))
+        if (! readValue (&document, 0))
             return {};
         skipSpace();
         return position == text.size() ? document : juce::var();
     }
 
 private:
-    bool readValue (juce::var& value, int depth)
+    /** Reads one value into `value`, or only checks it when `value` is null. */
+    bool readValue (juce::var* value, int depth)
     {
         skipSpace();
         switch (peek())
@@ -42,41 +47,47 @@ private:
             case '[': return readArray (value, depth + 1);
             case '"':
             {
-                juce::String string;
+                std::string string;
                 if (! readString (string))
                     return false;
-                value = string;
+                if (value != nullptr)
+                    *value = juce::String::fromUTF8 (string.data(), static_cast<int> (string.size()));
                 return true;
             }
-            case 't': value = true;  return skip ("true");
-            case 'f': value = false; return skip ("false");
-            case 'n': value = juce::var(); return skip ("null");
+            case 't': return readLiteral ("true", true, value);
+            case 'f': return readLiteral ("false", false, value);
+            case 'n': return readLiteral ("null", {}, value);
             default:  return readNumber (value);
         }
     }
 
-    bool readObject (juce::var& value, int depth)
+    bool readLiteral (std::string_view literal, const juce::var& meaning, juce::var* value)
+    {
+        if (value != nullptr)
+            *value = meaning;
+        return skip (literal);
+    }
+
+    bool readObject (juce::var* value, int depth)
     {
         if (depth > JsonBounds::deepestNesting)
             return false;
 
         ++position; // '{'
-        juce::DynamicObject::Ptr object (new juce::DynamicObject());
+        juce::DynamicObject::Ptr object (value != nullptr ? new juce::DynamicObject() : nullptr);
         skipSpace();
         if (! skip ("}"))
         {
             for (;;)
             {
                 skipSpace();
-                juce::String key;
-                if (peek() != '"' || ! readString (key) || key.isEmpty() || ++keys > JsonBounds::mostKeys)
+                std::string key;
+                if (peek() != '"' || ! readString (key) || key.empty() || ++keys > JsonBounds::mostKeys)
                     return false;
 
                 skipSpace();
-                juce::var member;
-                if (! skip (":") || ! readValue (member, depth))
+                if (! skip (":") || ! readMember (object.get(), key, depth))
                     return false;
-                object->setProperty (key, member);
 
                 skipSpace();
                 if (skip ("}"))
@@ -85,16 +96,35 @@ private:
                     return false;
             }
         }
-        value = juce::var (object.get());
+        if (value != nullptr)
+            *value = juce::var (object.get());
         return true;
     }
 
-    bool readArray (juce::var& value, int depth)
+    /** The value of one member, added to object when there is one and the filter keeps it. */
+    bool readMember (juce::DynamicObject* object, const std::string& key, int depth)
+    {
+        if (object == nullptr)
+            return readValue (nullptr, depth);
+
+        path.push_back (key);
+        const bool kept = ! keep || keep (path);
+        juce::var member;
+        const bool read = readValue (kept ? &member : nullptr, depth);
+        path.pop_back();
+
+        if (read && kept)
+            object->setProperty (juce::String::fromUTF8 (key.data(), static_cast<int> (key.size())), member);
+        return read;
+    }
+
+    bool readArray (juce::var* value, int depth)
     {
         if (depth > JsonBounds::deepestNesting)
             return false;
 
         ++position; // '['
+        const bool keepItems = value != nullptr && ! keep;
         juce::Array<juce::var> items;
         skipSpace();
         if (! skip ("]"))
@@ -102,9 +132,10 @@ private:
             for (;;)
             {
                 juce::var item;
-                if (! readValue (item, depth))
+                if (! readValue (keepItems ? &item : nullptr, depth))
                     return false;
-                items.add (item);
+                if (keepItems)
+                    items.add (item);
 
                 skipSpace();
                 if (skip ("]"))
@@ -113,7 +144,8 @@ private:
                     return false;
             }
         }
-        value = items;
+        if (value != nullptr)
+            *value = items;
         return true;
     }
 
@@ -133,27 +165,28 @@ private:
         return true;
     }
 
-    /** "\uXXXX", with a following "\uXXXX" when the first is a high surrogate. */
+    /** "\uXXXX", with a following "\uXXXX" when the first is a high surrogate and the second a low one. */
     bool readUnicodeEscape (std::string& decoded)
     {
         char32_t unit = 0;
         if (! readHexQuad (unit))
             return false;
 
-        if (unit >= 0xd800 && unit <= 0xdbff)
+        if (isHighSurrogate (unit))
         {
+            const auto start = position;
             char32_t low = 0;
-            if (! skip ("\\u") || ! readHexQuad (low) || low < 0xdc00 || low > 0xdfff)
-                return false;
-            unit = 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00);
+            if (skip ("\\u") && readHexQuad (low) && isLowSurrogate (low))
+                unit = combineSurrogates (unit, low);
+            else
+                position = start;
         }
         return appendUtf8 (decoded, unit);
     }
 
-    bool readString (juce::String& string)
+    bool readString (std::string& decoded)
     {
         ++position; // the opening quote
-        std::string decoded;
         for (;;)
         {
             if (atEnd())
@@ -161,7 +194,7 @@ private:
 
             const char c = text[position++];
             if (c == '"')
-                break;
+                return true;
             if (c == '\0')
                 return false;
             if (c != '\\')
@@ -190,12 +223,10 @@ private:
                 default: return false;
             }
         }
-        string = juce::String::fromUTF8 (decoded.data(), static_cast<int> (decoded.size()));
-        return true;
     }
 
     /** JSON's number grammar, read without a step that can overflow. */
-    bool readNumber (juce::var& value)
+    bool readNumber (juce::var* value)
     {
         const auto start = position;
         const auto digits = [this]
@@ -236,22 +267,26 @@ private:
         if (whole && std::from_chars (first, last, integer).ec == std::errc())
         {
             const bool fitsInt = integer >= std::numeric_limits<int>::min() && integer <= std::numeric_limits<int>::max();
-            value = fitsInt ? juce::var (static_cast<int> (integer)) : juce::var (integer);
+            if (value != nullptr)
+                *value = fitsInt ? juce::var (static_cast<int> (integer)) : juce::var (integer);
             return true;
         }
 
         double real = 0.0;
         if (std::from_chars (first, last, real).ec != std::errc())
             return false;
-        value = real;
+        if (value != nullptr)
+            *value = real;
         return true;
     }
 
+    const JsonMemberFilter& keep;
+    std::vector<std::string> path; // the keys down to the member being read
     int keys = 0;
 };
 } // namespace
 
-juce::var parseBoundedJson (std::string_view text)
+juce::var parseBoundedJson (std::string_view text, const JsonMemberFilter& keep)
 {
-    return BoundedJsonReader (text).read();
+    return BoundedJsonReader (text, keep).read();
 }

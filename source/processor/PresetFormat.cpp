@@ -3,6 +3,7 @@
 #include "NumberText.h"
 
 #include <cmath>
+#include <unordered_set>
 
 namespace
 {
@@ -28,6 +29,23 @@ float presetValue (const juce::var& document, const ParamSpec& definition)
         return definition.defaultValue;
 
     return (float) juce::jlimit ((double) definition.min, (double) definition.max, value);
+}
+
+bool isUsedByPresets (const std::vector<std::string>& keys)
+{
+    // Asked for every key of every user file: a set of plain strings, not the table's juce::Strings.
+    static const auto presetParameterIds = []
+    {
+        std::unordered_set<std::string> ids;
+        for (const auto& definition : paramSpecs())
+            if (! definition.notInPresets)
+                ids.insert (definition.id.toStdString());
+        return ids;
+    }();
+
+    if (keys.size() == 1)
+        return keys[0] == "name" || keys[0] == "category" || keys[0] == "params";
+    return keys.size() == 2 && keys[0] == "params" && presetParameterIds.count (keys[1]) != 0;
 }
 
 juce::String userPresetText (const juce::String& name, const std::vector<float>& values)

@@ -1,10 +1,15 @@
 #include "PresetLibrary.h"
 
 #include "BoundedJson.h"
+#include "NativePath.h"
+#include "PresetFormat.h"
 #include "PresetResources.h"
 #include "RegularFile.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -19,6 +24,44 @@ juce::String textProperty (const juce::var& document, const juce::Identifier& ke
 {
     const auto* object = document.getDynamicObject();
     return object != nullptr && object->hasProperty (key) ? object->getProperty (key).toString() : fallback;
+}
+
+/** True for a file name that "*.json" matches, in any case. */
+template <typename Char>
+bool hasJsonExtension (const std::basic_string<Char>& name)
+{
+    constexpr std::string_view extension (".json");
+    if (name.size() < extension.size())
+        return false;
+
+    const auto tail = name.size() - extension.size();
+    for (size_t i = 0; i < extension.size(); ++i)
+    {
+        const auto c = name[tail + i];
+        const auto lower = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+        if (lower != static_cast<Char> (extension[i]))
+            return false;
+    }
+    return true;
+}
+
+/** The folder's "*.json" files, ordered by full path ignoring case. Listed by the standard library
+    in the system's own spelling: JUCE's listing writes past its buffer for a name that is not UTF-8. */
+std::vector<juce::File> jsonFilesIn (const juce::File& folder)
+{
+    std::vector<juce::File> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator item (nativePath (folder), error), end; ! error && item != end;
+         item.increment (error))
+    {
+        if (hasJsonExtension (item->path().filename().native()))
+            files.push_back (fileAt (item->path()));
+    }
+
+    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
+        return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+    });
+    return files;
 }
 
 PresetEntry factoryEntry (const juce::String& symbol)
@@ -48,24 +91,16 @@ std::vector<PresetEntry> readFactoryPresets()
 
 std::vector<PresetEntry> readUserPresets (const juce::File& folder)
 {
-    if (! folder.isDirectory())
-        return {};
-
-    auto files = folder.findChildFiles (juce::File::findFiles, false, "*.json");
-    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
-        return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
-    });
-
     std::vector<PresetEntry> entries;
-    for (const auto& file : files)
+    for (const auto& file : jsonFilesIn (folder))
     {
         const auto bytes = readRegularFile (file, largestUserPresetFile);
         if (! bytes)
             continue;
 
-        const auto document = parseBoundedJson (*bytes);
+        const auto document = parseBoundedJson (*bytes, isUsedByPresets);
         if (document.isObject()) // a JSON array counts too: it lists under its file name
-            entries.push_back ({ textProperty (document, "name", file.getFileNameWithoutExtension()), "User",
+            entries.push_back ({ textProperty (document, "name", fileNameWithoutExtension (file)), "User",
                                  document, false, file });
     }
     return entries;

@@ -5,6 +5,7 @@
 #include "PresetFiles.h"
 #include "PresetFormat.h"
 #include "PresetLibrary.h"
+#include "ValidText.h"
 
 #include <algorithm>
 
@@ -109,8 +110,10 @@ void NimbraProcessor::forEachLoadedValue (const PresetEntry& preset, std::uint64
     }
 }
 
-bool NimbraProcessor::saveUserPreset (const juce::String& name)
+bool NimbraProcessor::saveUserPreset (const juce::String& typedName)
 {
+    // Typed or pasted text may not be valid UTF-8, which JUCE's strings read past the end of.
+    const auto name = withValidUtf8 (typedName);
     const auto file = presetFileIn (presetFolder, name);
     if (file == juce::File())
         return false;

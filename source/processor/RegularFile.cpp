@@ -1,25 +1,19 @@
 #include "RegularFile.h"
 
+#include "NativePath.h"
+
 #include <filesystem>
 #include <fstream>
-
-namespace
-{
-std::filesystem::path pathOf (const juce::File& file)
-{
-    return std::filesystem::path (file.getFullPathName().toStdString());
-}
-} // namespace
 
 bool isRegularFile (const juce::File& file)
 {
     std::error_code error;
-    return std::filesystem::is_regular_file (pathOf (file), error);
+    return std::filesystem::is_regular_file (nativePath (file), error);
 }
 
 std::optional<std::string> readRegularFile (const juce::File& file, std::uintmax_t largest)
 {
-    const auto path = pathOf (file);
+    const auto path = nativePath (file);
     std::error_code error;
     if (! std::filesystem::is_regular_file (path, error))
         return std::nullopt;

@@ -15,7 +15,8 @@ constexpr size_t headerBytes = 8;
 class FlatXmlReader : private XmlCursor
 {
 public:
-    explicit FlatXmlReader (std::string_view textToRead) : XmlCursor (textToRead) {}
+    // A name that held a surrogate or a value beyond Unicode never costs a state its values.
+    explicit FlatXmlReader (std::string_view textToRead) : XmlCursor (textToRead, UnusableReferences::replace) {}
 
     std::optional<StateDocument> read()
     {

@@ -27,5 +27,7 @@ constexpr size_t largestStateText = 1 << 20;
     outside. Anything else is refused: a block of 8 bytes or fewer, another magic, a length of 0 or
     less, text over largestStateText, invalid UTF-8, a document type or any markup starting "<!",
     processing instructions other than a leading declaration, references other than XML's five and
-    numeric ones, text between elements, and elements nested inside the root's children. */
+    numeric ones, a reference to 0, text between elements, and elements nested inside the root's
+    children. A numeric reference to a high surrogate followed by one to a low surrogate reads as
+    their character; a lone surrogate or a value above U+10FFFF reads as U+FFFD. */
 std::optional<StateDocument> readStateBlock (const void* data, int sizeInBytes);

@@ -15,6 +15,29 @@ bool isNameCharacter (char c)
 {
     return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
+
+/** The code point of "#digits" or "#xdigits"; nothing when the name is not one. */
+std::optional<char32_t> numericReference (std::string_view name)
+{
+    if (name.size() < 2 || name[0] != '#')
+        return std::nullopt;
+
+    const bool hex = name[1] == 'x';
+    const auto digits = name.substr (hex ? 2 : 1);
+    if (digits.empty())
+        return std::nullopt;
+
+    char32_t codePoint = 0; // at most 7 digits: cannot overflow
+    for (const char c : digits)
+    {
+        const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (c))
+                              : (c >= '0' && c <= '9' ? c - '0' : -1);
+        if (digit < 0)
+            return std::nullopt;
+        codePoint = codePoint * (hex ? 16u : 10u) + static_cast<char32_t> (digit);
+    }
+    return codePoint;
+}
 } // namespace
 
 const juce::String* XmlStartTag::attribute (const juce::String& name) const
@@ -122,41 +145,56 @@ bool XmlCursor::readQuotedValue (juce::String& value)
 
 bool XmlCursor::readReference (std::string& decoded)
 {
-    const auto length = text.substr (position, longestCharacterReference + 1).find (';');
-    if (length == std::string_view::npos)
+    const auto name = referenceName();
+    if (! name)
         return false;
-
-    const auto name = text.substr (position, length);
-    position += length + 1;
 
     static constexpr std::pair<std::string_view, char> named[] {
         { "amp", '&' }, { "lt", '<' }, { "gt", '>' }, { "quot", '"' }, { "apos", '\'' },
     };
     for (const auto& [entity, character] : named)
     {
-        if (name == entity)
+        if (*name == entity)
         {
             decoded += character;
             return true;
         }
     }
 
-    if (name.size() < 2 || name[0] != '#')
+    auto codePoint = numericReference (*name);
+    if (! codePoint)
         return false;
-
-    const bool hex = name[1] == 'x';
-    const auto digits = name.substr (hex ? 2 : 1);
-    if (digits.empty())
-        return false;
-
-    char32_t codePoint = 0; // at most 7 digits: cannot overflow
-    for (const char c : digits)
+    if (isSurrogate (*codePoint) || *codePoint > 0x10ffff)
     {
-        const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (c))
-                              : (c >= '0' && c <= '9' ? c - '0' : -1);
-        if (digit < 0)
+        if (unusableReferences == UnusableReferences::refuse)
             return false;
-        codePoint = codePoint * (hex ? 16u : 10u) + static_cast<char32_t> (digit);
+        if (isHighSurrogate (*codePoint))
+            codePoint = pairedWithNextReference (*codePoint);
     }
-    return appendUtf8 (decoded, codePoint);
+    return appendUtf8 (decoded, *codePoint); // U+FFFD for what is still unusable; false for 0
+}
+
+std::optional<std::string_view> XmlCursor::referenceName()
+{
+    const auto length = text.substr (position, longestCharacterReference + 1).find (';');
+    if (length == std::string_view::npos)
+        return std::nullopt;
+
+    const auto name = text.substr (position, length);
+    position += length + 1;
+    return name;
+}
+
+char32_t XmlCursor::pairedWithNextReference (char32_t high)
+{
+    const auto start = position;
+    if (skip ("&"))
+    {
+        const auto name = referenceName();
+        const auto low = name ? numericReference (*name) : std::nullopt;
+        if (low && isLowSurrogate (*low))
+            return combineSurrogates (high, *low);
+    }
+    position = start;
+    return high;
 }

@@ -152,7 +152,6 @@ TEST (BoundedJson, ReadsWhatJuceWritesAndRefusesWhatNoPresetNeeds)
         "{ 'a': 1 }",
         "{ \"a\": 01x }",
         "{ \"a\": 1e999 }",
-        "{ \"a\": \"\\ud800\" }",
         "{ \"a\": \"\\u0000\" }",
         "{ \"a\": \"\xc0\xaf\" }",
         "{ \"a\": 1" + std::string (32, '0') + " }",
@@ -161,6 +160,9 @@ TEST (BoundedJson, ReadsWhatJuceWritesAndRefusesWhatNoPresetNeeds)
     };
     for (const auto& text : refused)
         EXPECT_TRUE (parseBoundedJson (text).isVoid()) << text.substr (0, 60);
+
+    // An escaped surrogate without its pair, as juce::JSON writes one, is no reason to lose a file.
+    EXPECT_EQ (parseBoundedJson (R"({ "a": "x\ud800y" })")["a"].toString(), juce::String::fromUTF8 (u8"x\uFFFDy"));
 
     EXPECT_TRUE (parseBoundedJson (hostile::nestedJson (JsonBounds::deepestNesting)).isArray());
     EXPECT_TRUE (parseBoundedJson (hostile::presetWithKeys (JsonBounds::mostKeys - 2)).isObject());
