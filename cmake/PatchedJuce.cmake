@@ -9,8 +9,13 @@ set(nimbra_patched_modules "${CMAKE_BINARY_DIR}/juce-patched")
 file(GLOB nimbra_juce_patches CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/patches/juce/*.patch")
 list(SORT nimbra_juce_patches)
 
-# The copy is keyed by the patches' contents and the module's location.
+# The copy is keyed by the contents of the patches and of the files they change, so an update of
+# JUCE or of a patch makes it again.
 set(nimbra_patch_key "${JUCE_MODULES_DIR}")
+foreach(patched_file IN ITEMS VST3/juce_VST3_Wrapper.cpp)
+    file(SHA256 "${JUCE_MODULES_DIR}/${nimbra_juce_module}/${patched_file}" file_hash)
+    string(APPEND nimbra_patch_key ";${file_hash}")
+endforeach()
 foreach(patch_file IN LISTS nimbra_juce_patches)
     file(SHA256 "${patch_file}" patch_hash)
     string(APPEND nimbra_patch_key ";${patch_hash}")
@@ -27,7 +32,8 @@ if(NOT nimbra_previous_key STREQUAL nimbra_patch_key)
     file(COPY "${JUCE_MODULES_DIR}/${nimbra_juce_module}" DESTINATION "${nimbra_patched_modules}")
     foreach(patch_file IN LISTS nimbra_juce_patches)
         execute_process(
-            COMMAND "${NIMBRA_PATCH_PROGRAM}" -p1 --batch --forward --silent -i "${patch_file}"
+            # No fuzz: a JUCE that differs from the one a patch was made for stops the build.
+            COMMAND "${NIMBRA_PATCH_PROGRAM}" -p1 --batch --forward --fuzz=0 --silent -i "${patch_file}"
             WORKING_DIRECTORY "${nimbra_patched_modules}"
             RESULT_VARIABLE patch_result
             OUTPUT_VARIABLE patch_output

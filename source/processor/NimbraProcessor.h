@@ -83,8 +83,8 @@ public:
 
     // ---- saved state
     /** The live state, or the state from before a preset load or restore still going on. A program
-        change still waiting for the message thread is loaded first, or, when the message thread does
-        not come to it within a tenth of a second, saved as it will load. */
+        change still waiting for the message thread is saved as it will load; away from the message
+        thread the save first waits up to a tenth of a second for the message thread to load it. */
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
@@ -113,6 +113,8 @@ private:
     void runEngine (float* left, float* right, int offset, int n, MidiEvents& events, const nimbra::Transport& transport) noexcept;
     void handleMidi (const juce::MidiMessageMetadata& event) noexcept;
     void notifyUi (std::function<void()>& callback);
+    /** Runs `work` on the message thread from a message of its own, if this processor still exists then. */
+    void postToMessageThread (std::function<void (NimbraProcessor&)> work);
 
     /** Loads a preset on the message thread: the editor's choice, or the host's, which it need not be told. */
     void loadProgram (int index, bool tellHostOfProgram);
@@ -124,8 +126,8 @@ private:
                              const std::function<void (juce::RangedAudioParameter&, float)>& use);
     /** Loads the program that the host asked for away from the message thread. */
     void loadWaitingProgram();
-    /** Before a save: has a program change still waiting loaded on the message thread, waiting a
-        little for it when called elsewhere. */
+    /** Before a save away from the message thread: has a program change still waiting loaded
+        there, waiting a little for it. */
     void bringWaitingProgramForward();
     /** The program the host asked for last: one still waiting, or the current one. */
     int latestProgram() const noexcept;
@@ -167,6 +169,7 @@ private:
     // Loading spares nothing changed after this time: the editor's choices and the host's on the
     // message thread are newer than every change.
     static constexpr std::uint64_t sparesNothing = std::numeric_limits<std::uint64_t>::max();
+    bool loadingProgram = false; // message thread only
     // JUCE's VST3 wrapper fixes its program parameter's range to the programs listed at construction.
     int programsTheHostKnows = 1;
     ParameterChangeStamps changeStamps; // over the table's parameters

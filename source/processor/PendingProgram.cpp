@@ -17,12 +17,20 @@ PendingProgram::~PendingProgram()
     stopTimer();
 }
 
-void PendingProgram::request (int index, std::uint64_t time) noexcept
+void PendingProgram::request (int index, std::uint64_t askedAt) noexcept
 {
-    if (index < 0)
+    constexpr std::uint64_t indexMask = (std::uint64_t (1) << indexBits) - 1;
+    if (index < 0 || static_cast<std::uint64_t> (index) > indexMask)
         return;
-    askedAt.store (time);
-    waiting.store (index);
+    waiting.store ((askedAt << indexBits) | static_cast<std::uint64_t> (index));
+}
+
+PendingProgram::Request PendingProgram::unpack (std::uint64_t word) noexcept
+{
+    if (word == nothingWaiting)
+        return {};
+    constexpr std::uint64_t indexMask = (std::uint64_t (1) << indexBits) - 1;
+    return { static_cast<int> (word & indexMask), word >> indexBits };
 }
 
 void PendingProgram::timerCallback()

@@ -27,29 +27,28 @@ public:
     explicit PendingProgram (std::function<void()> callback);
     ~PendingProgram() override;
 
-    /** Any thread. A negative index names no program and is ignored. */
+    /** Any thread. An index that is negative, or beyond any list of presets, is ignored. */
     void request (int index, std::uint64_t askedAt) noexcept;
 
     /** The index waiting to be loaded, or `none`. */
-    int peek() const noexcept { return waiting.load(); }
+    int peek() const noexcept { return unpack (waiting.load()).index; }
 
     /** The request waiting, without taking it away; its index is `none` when there is none. */
-    Request peekRequest() const noexcept { return { waiting.load(), askedAt.load() }; }
+    Request peekRequest() const noexcept { return unpack (waiting.load()); }
 
     /** Takes the waiting request away; its index is `none` when there was none. */
-    Request take() noexcept
-    {
-        const int index = waiting.exchange (none);
-        return { index, askedAt.load() };
-    }
+    Request take() noexcept { return unpack (waiting.exchange (nothingWaiting)); }
 
 private:
+    // The index and the time share one word, so a request is always read whole, whichever threads
+    // ask at once. 2^44 changes outlast any session; 2^20 presets outnumber any folder.
+    static constexpr int indexBits = 20;
+    static constexpr std::uint64_t nothingWaiting = ~std::uint64_t (0);
+
+    static Request unpack (std::uint64_t word) noexcept;
     void timerCallback() override;
 
-    // Two requests from two threads at the same instant may pair one's index with the other's time;
-    // the later time only spares fewer changes, and no host asks twice at once.
-    std::atomic<int> waiting { none };
-    std::atomic<std::uint64_t> askedAt { 0 };
+    std::atomic<std::uint64_t> waiting { nothingWaiting };
     std::function<void()> onRequestWaiting;
 
     JUCE_DECLARE_NON_COPYABLE (PendingProgram)

@@ -61,14 +61,21 @@ void NimbraProcessor::loadPreset (int index)
 
 void NimbraProcessor::loadProgram (int index, bool tellHostOfProgram)
 {
+    // A choice made from inside another load (a host's answer to one of its values) waits for it.
+    if (loadingProgram)
     {
-        const juce::ScopedLock loading (programLock);
-        pendingProgram.take(); // this choice is newer than any program change still waiting
+        pendingProgram.request (index, changeStamps.now());
+        return;
+    }
 
+    {
+        const juce::ScopedValueSetter<bool> loading (loadingProgram, true);
+        const juce::ScopedLock loadingAlone (programLock);
         const auto list = presets();
         if (! juce::isPositiveAndBelow (index, (int) list.size()))
             return;
 
+        pendingProgram.take(); // this choice is newer than any program change still waiting
         const StateSaveGuard::Change change (stateGuard);
         applyPreset (list[(size_t) index], index, sparesNothing);
     }

@@ -47,8 +47,14 @@ void NimbraProcessor::setCurrentProgram (int index)
 
 void NimbraProcessor::loadWaitingProgram()
 {
+    // Never inside another load (a host's answer to one of its values may reach here): the timer
+    // comes back to it once that load is through.
+    if (loadingProgram || pendingProgram.peek() == PendingProgram::none)
+        return;
+
     {
-        const juce::ScopedLock loading (programLock);
+        const juce::ScopedValueSetter<bool> loading (loadingProgram, true);
+        const juce::ScopedLock loadingAlone (programLock);
         // Begun before the request is taken, so a save meanwhile still sees the program as loaded.
         const StateSaveGuard::Change change (stateGuard);
         const auto request = pendingProgram.take();
@@ -65,23 +71,15 @@ void NimbraProcessor::loadWaitingProgram()
 
 void NimbraProcessor::bringWaitingProgramForward()
 {
-    if (pendingProgram.peek() == PendingProgram::none)
+    // On the message thread the save holds the program as it will load; a load here would tell
+    // the host of every value from inside its own call.
+    if (pendingProgram.peek() == PendingProgram::none || juce::MessageManager::existsAndIsCurrentThread())
         return;
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        loadWaitingProgram();
-        return;
-    }
 
     // Loaded on the message thread, a program tells the host of its values as it goes, so the host's
     // view matches what it saves next. A message thread that does not come to it soon is not waited
     // for: the save then holds the program as it will load.
-    juce::MessageManager::callAsync ([processor = juce::WeakReference<NimbraProcessor> (this)]
-    {
-        if (processor != nullptr)
-            processor->loadWaitingProgram();
-    });
+    postToMessageThread ([] (NimbraProcessor& processor) { processor.loadWaitingProgram(); });
     waitAtMost (longestWaitForProgramMs, [this]
     {
         if (pendingProgram.peek() != PendingProgram::none || ! programLock.tryEnter())
@@ -93,11 +91,7 @@ void NimbraProcessor::bringWaitingProgramForward()
 
 void NimbraProcessor::postProgramReport()
 {
-    juce::MessageManager::callAsync ([processor = juce::WeakReference<NimbraProcessor> (this)]
-    {
-        if (processor != nullptr)
-            processor->reportProgramToHost();
-    });
+    postToMessageThread ([] (NimbraProcessor& processor) { processor.reportProgramToHost(); });
 }
 
 void NimbraProcessor::reportProgramToHost()

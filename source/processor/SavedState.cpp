@@ -81,10 +81,19 @@ void NimbraProcessor::notifyUi (std::function<void()>& callback)
     }
 
     // Off the message thread the editor may be setting the member right now: look at it only once
-    // the message arrives, and only while this processor still exists.
-    juce::MessageManager::callAsync ([processor = juce::WeakReference<NimbraProcessor> (this), target = &callback]
+    // the message arrives.
+    postToMessageThread ([target = &callback] (NimbraProcessor&)
     {
-        if (processor != nullptr && *target)
+        if (*target)
             (*target)();
+    });
+}
+
+void NimbraProcessor::postToMessageThread (std::function<void (NimbraProcessor&)> work)
+{
+    juce::MessageManager::callAsync ([processor = juce::WeakReference<NimbraProcessor> (this), work = std::move (work)]
+    {
+        if (auto* stillHere = processor.get())
+            work (*stillHere);
     });
 }

@@ -1,47 +1,41 @@
 #include "StateSaveGuard.h"
 
-namespace
-{
-// A save that sees a change begin while it writes tries again; a change lasts far longer than a
-// write, so the next attempt finds it going on and takes the state from before it.
-constexpr int longestSaveAttempts = 8;
-} // namespace
+#include <utility>
 
 StateSaveGuard::StateSaveGuard (Writer liveStateWriter)
     : writeLiveState (std::move (liveStateWriter))
 {
 }
 
+std::shared_ptr<const juce::MemoryBlock> StateSaveGuard::stateWhileChanging() const
+{
+    const juce::SpinLock::ScopedLockType hold (lock);
+    return changesGoingOn > 0 ? stateBeforeChanges : nullptr;
+}
+
 void StateSaveGuard::save (juce::MemoryBlock& destination) const
 {
-    for (int attempt = 0;; ++attempt)
+    // A change going on can take as long as the host makes it: never wait for one.
+    if (const auto before = stateWhileChanging())
     {
-        std::uint64_t begunBefore = 0;
-        {
-            const juce::SpinLock::ScopedLockType hold (lock);
-            if (changesGoingOn > 0)
-            {
-                destination = stateBeforeChanges;
-                return;
-            }
-            begunBefore = changesBegun;
-        }
-
-        juce::MemoryBlock live;
-        writeLiveState (live);
-
-        const juce::SpinLock::ScopedLockType hold (lock);
-        if (changesBegun == begunBefore || attempt + 1 == longestSaveAttempts)
-        {
-            destination.swapWith (live);
-            return;
-        }
+        destination = *before;
+        return;
     }
+
+    const juce::ScopedLock writing (liveWrite);
+    // A change that began before the write could start holds the state from before it.
+    if (const auto before = stateWhileChanging())
+    {
+        destination = *before;
+        return;
+    }
+    writeLiveState (destination);
 }
 
 StateSaveGuard::Change::Change (StateSaveGuard& guardToHold)
     : guard (guardToHold)
 {
+    const juce::ScopedLock writing (guard.liveWrite);
     {
         const juce::SpinLock::ScopedLockType hold (guard.lock);
         if (guard.changesGoingOn > 0)
@@ -49,25 +43,22 @@ StateSaveGuard::Change::Change (StateSaveGuard& guardToHold)
             // Another change is on its way (a restore that stopped waiting for a slow load): the
             // state from before the first one stays the one to save.
             ++guard.changesGoingOn;
-            ++guard.changesBegun;
             return;
         }
     }
 
-    juce::MemoryBlock before;
-    guard.writeLiveState (before);
+    auto before = std::make_shared<juce::MemoryBlock>();
+    guard.writeLiveState (*before);
 
     const juce::SpinLock::ScopedLockType hold (guard.lock);
-    if (guard.changesGoingOn == 0)
-        guard.stateBeforeChanges.swapWith (before);
+    guard.stateBeforeChanges = std::move (before);
     ++guard.changesGoingOn;
-    ++guard.changesBegun;
 }
 
 StateSaveGuard::Change::~Change()
 {
-    juce::MemoryBlock released;
+    std::shared_ptr<const juce::MemoryBlock> released; // freed outside the lock
     const juce::SpinLock::ScopedLockType hold (guard.lock);
     if (--guard.changesGoingOn == 0)
-        guard.stateBeforeChanges.swapWith (released);
+        released = std::exchange (guard.stateBeforeChanges, nullptr);
 }

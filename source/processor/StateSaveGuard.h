@@ -2,16 +2,16 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cstdint>
 #include <functional>
+#include <memory>
 
 /** Keeps every saved state whole while a preset load or a restore changes the program, the name and
     the values one after another.
 
     Whoever makes such a change holds a `Change` for as long as it takes; a save meanwhile gets the
     state as it stood when the change began, at once, however long the change takes (a host may take
-    its time over each value it hears of). A save never waits for a change and holds no lock while
-    it writes, so any thread may save, even one that a change is calling into.
+    its time over each value it hears of). Otherwise a save writes the live state, and no change
+    begins while it does: the only wait is for one such write.
 */
 class StateSaveGuard
 {
@@ -38,13 +38,19 @@ public:
     };
 
 private:
+    /** The state from before the changes going on, or null when none is. */
+    std::shared_ptr<const juce::MemoryBlock> stateWhileChanging() const;
+
     const Writer writeLiveState;
 
-    // All below under the lock, which is only ever held to copy or swap them.
+    // Held while the live state is written, by a save or by a change about to begin. Re-entrant,
+    // since a host may save from inside a call that writing the state leads to.
+    juce::CriticalSection liveWrite;
+
+    // Held only to read or swap these two.
     mutable juce::SpinLock lock;
     int changesGoingOn = 0;
-    std::uint64_t changesBegun = 0;  // tells a save that wrote the live state whether a change began meanwhile
-    juce::MemoryBlock stateBeforeChanges;
+    std::shared_ptr<const juce::MemoryBlock> stateBeforeChanges;
 
     JUCE_DECLARE_NON_COPYABLE (StateSaveGuard)
 };

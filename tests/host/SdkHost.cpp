@@ -82,7 +82,11 @@ const char* HostCall::current() noexcept
 
 tresult PLUGIN_API ComponentHandler::performEdit (Vst::ParamID, Vst::ParamValue)
 {
-    ++editCount;
+    if (const char* call = HostCall::current())
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        ++nestedEdits[call];
+    }
     return kResultOk;
 }
 
@@ -113,6 +117,13 @@ std::vector<std::string> ComponentHandler::restartsInsideHostCalls() const
 {
     const std::lock_guard<std::mutex> hold (lock);
     return nestedRestarts;
+}
+
+int ComponentHandler::editsInside (const std::string& call) const
+{
+    const std::lock_guard<std::mutex> hold (lock);
+    const auto found = nestedEdits.find (call);
+    return found != nestedEdits.end() ? found->second : 0;
 }
 
 // ---- PlugFrame
@@ -434,7 +445,10 @@ void HostedPlugin::setControllerValue (Vst::ParamID id, double value)
 std::vector<char> HostedPlugin::componentState()
 {
     MemoryStream stream;
-    component->getState (&stream);
+    {
+        const HostCall call ("getState");
+        component->getState (&stream);
+    }
     return { stream.getData(), stream.getData() + stream.getSize() };
 }
 

@@ -42,8 +42,9 @@ private:
     const char* const outer;
 };
 
-/** The host's answer to the controller: it records edits, and every restart asked for from inside
-    one of the host's own calls. */
+/** The host's answer to the controller: it records the edits and restarts the plug-in reports from
+    inside one of the host's own calls on the same thread (what a host holding a lock across its call
+    would wait on). */
 class ComponentHandler final : public Vst::IComponentHandler
 {
 public:
@@ -58,13 +59,15 @@ public:
 
     /** The calls of ours inside which the plug-in asked for a restart. */
     std::vector<std::string> restartsInsideHostCalls() const;
+    /** How many edits the plug-in reported from inside the named call of ours. */
+    int editsInside (const std::string& call) const;
     int restarts() const noexcept { return restartCount; }
-    int edits() const noexcept { return editCount; }
 
 private:
     mutable std::mutex lock;
     std::vector<std::string> nestedRestarts;
-    std::atomic<int> restartCount { 0 }, editCount { 0 };
+    std::map<std::string, int> nestedEdits;
+    std::atomic<int> restartCount { 0 };
 };
 
 /** The window frame of the editor, with the host's run loop on this thread. */

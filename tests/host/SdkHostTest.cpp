@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -128,7 +129,8 @@ TEST_F (SdkHostedNimbra, APickedProgramLoadsWithoutRestartingTheComponentInsideT
             pick (*program);
 
             // With its editor open the plug-in serves its messages on the host's thread, so the
-            // program loads inside the call; otherwise on its own message thread, a moment later.
+            // program loads inside the call; otherwise on its own message thread, a moment later
+            // (and whatever it tells the host then comes from that thread, inside no call of ours).
             if (editorOpen)
                 EXPECT_TRUE (controllerHolds (*program));
             EXPECT_TRUE (plugin.turnMessageLoopUntil ([&] { return controllerHolds (*program); }));
@@ -166,6 +168,25 @@ TEST_F (SdkHostedNimbra, ARestoredProjectKeepsItsTweakWithoutRestartingTheCompon
     EXPECT_TRUE (plugin.turnMessageLoopUntil ([&] { return plugin.handler.restarts() > restartsBefore; }));
     EXPECT_NEAR (plugin.controllerValue (mix), 0.1, 1.0e-4);
     EXPECT_NEAR (plugin.controllerValue (idOf ("size")), normalised (paramSpecs()[(size_t) paramIndex ("size")], 300.0f), 1.0e-4);
+    expectControllerAgreesWithTheProcessor();
+    expectNoRestartInsideAHostCall();
+}
+
+TEST_F (SdkHostedNimbra, ASaveWhileAPickedProgramWaitsHoldsItAndTellsTheHostNothingInsideTheCall)
+{
+    ASSERT_TRUE (plugin.openEditor());
+
+    // A host thread other than the one serving the plug-in's messages picks the program; the
+    // program waits for the message loop, which this thread turns, and the host saves first.
+    std::thread ([this] { pick (choirRising); }).join();
+    const auto state = pluginState();
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("presetName"), choirRising.name);
+    EXPECT_EQ (state->getIntAttribute ("program"), choirRising.index);
+    EXPECT_EQ (plugin.handler.editsInside ("getState"), 0);
+
+    EXPECT_TRUE (plugin.turnMessageLoopUntil ([&] { return controllerHolds (choirRising); }));
+    plugin.turnMessageLoopFor (100);
     expectControllerAgreesWithTheProcessor();
     expectNoRestartInsideAHostCall();
 }

@@ -193,6 +193,7 @@ TEST_F (ProcessorThreads, ProgramsStayReadableWhileSavesChangeTheList)
     EXPECT_EQ (processor.getNumPrograms(), factoryNames.size() + saves);
     EXPECT_EQ (processor.presets().size(), (size_t) (factoryNames.size() + saves));
 }
+
 TEST_F (ProcessorThreads, EverySaveHoldsOneProgramWhileProgramsLoadFromEveryThread)
 {
     // What each program holds once loaded, read off a processor of its own.
@@ -212,9 +213,10 @@ TEST_F (ProcessorThreads, EverySaveHoldsOneProgramWhileProgramsLoadFromEveryThre
         }
     }
 
-    constexpr int loads = 60;
+    constexpr int savesWanted = 200;
     std::atomic<bool> loading { true };
-    int saves = 0, mixedMoments = 0; // written by the saving thread only
+    std::atomic<int> saves { 0 };
+    int mixedMoments = 0; // written by the saving thread only
 
     {
         const AudioThread audio (processor);
@@ -228,9 +230,15 @@ TEST_F (ProcessorThreads, EverySaveHoldsOneProgramWhileProgramsLoadFromEveryThre
                 juce::MemoryBlock block;
                 processor.getStateInformation (block);
                 const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+                if (state == nullptr)
+                {
+                    ++mixedMoments;
+                    continue;
+                }
                 const auto value = [&state] (const char* id)
                 {
-                    return (float) state->getChildByAttribute ("id", id)->getDoubleAttribute ("value");
+                    const auto* param = state->getChildByAttribute ("id", id);
+                    return param != nullptr ? (float) param->getDoubleAttribute ("value") : -1.0f;
                 };
                 const auto name = state->getStringAttribute ("presetName");
                 const int program = state->getIntAttribute ("program");
@@ -246,7 +254,8 @@ TEST_F (ProcessorThreads, EverySaveHoldsOneProgramWhileProgramsLoadFromEveryThre
             }
         });
 
-        for (int i = 0; i < loads; ++i)
+        // Saves made while the loads go on, a good many of them in the middle of one.
+        for (int i = 0; saves < savesWanted; ++i)
         {
             processor.loadPreset ((i * 11) % (int) programs.size());
             deliverPendingMessages();
@@ -256,7 +265,6 @@ TEST_F (ProcessorThreads, EverySaveHoldsOneProgramWhileProgramsLoadFromEveryThre
     }
     deliverPendingMessages();
 
-    EXPECT_GT (saves, 0);
     EXPECT_EQ (mixedMoments, 0);
 }
 } // namespace
