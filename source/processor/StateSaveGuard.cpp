@@ -15,15 +15,9 @@ std::shared_ptr<const juce::MemoryBlock> StateSaveGuard::stateWhileChanging() co
 
 void StateSaveGuard::save (juce::MemoryBlock& destination) const
 {
-    // A change going on can take as long as the host makes it: never wait for one.
-    if (const auto before = stateWhileChanging())
-    {
-        destination = *before;
-        return;
-    }
-
+    // The lock is held only while the live state is written, never for a whole change: a change
+    // going on, however long it takes, gives the state from before it at once.
     const juce::ScopedLock writing (liveWrite);
-    // A change that began before the write could start holds the state from before it.
     if (const auto before = stateWhileChanging())
     {
         destination = *before;
