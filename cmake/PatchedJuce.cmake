@@ -22,9 +22,12 @@ foreach(patch_file IN LISTS nimbra_juce_patches)
         list(APPEND nimbra_juce_patched_module_names "${module}")
         file(SHA256 "${JUCE_MODULES_DIR}/${patched_file}" file_hash)
         string(APPEND nimbra_patch_key ";${patched_file}=${file_hash}")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${JUCE_MODULES_DIR}/${patched_file}")
     endforeach()
 endforeach()
 list(REMOVE_DUPLICATES nimbra_juce_patched_module_names)
+# An edited patch, or a JUCE update, configures the build again, and so makes the copies again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${nimbra_juce_patches})
 set(nimbra_patch_stamp "${nimbra_patched_modules}/patches.stamp")
 
 set(nimbra_previous_key "")
