@@ -45,6 +45,10 @@ int main (int argc, char** argv)
         }
         VirtualDisplay::ignoreXErrors();
     }
+#else
+    // Without a DISPLAY JUCE tries display :0; a server there (a desktop's, or another program's
+    // Xvfb) must not take part in tests that draw off screen, nor end them when it goes away.
+    setenv ("DISPLAY", ":nimbra-tests-draw-off-screen", 1);
 #endif
 
     juce::ScopedJuceInitialiser_GUI juce;
