@@ -99,6 +99,8 @@ tresult PLUGIN_API ComponentHandler::restartComponent (int32)
         nestedRestarts.emplace_back (call);
     }
     ++restartCount;
+    if (std::this_thread::get_id() != hostThread)
+        ++foreignRestartCount;
     return kResultOk;
 }
 

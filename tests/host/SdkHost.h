@@ -62,12 +62,17 @@ public:
     /** How many edits the plug-in reported from inside the named call of ours. */
     int editsInside (const std::string& call) const;
     int restarts() const noexcept { return restartCount; }
+    /** Restarts the plug-in asked for on a thread other than the host's own, which made this handler:
+        a host hears them late and on a thread it does not expect, perhaps once it has let the
+        plug-in go. */
+    int restartsOffTheHostThread() const noexcept { return foreignRestartCount; }
 
 private:
     mutable std::mutex lock;
     std::vector<std::string> nestedRestarts;
     std::map<std::string, int> nestedEdits;
-    std::atomic<int> restartCount { 0 };
+    std::atomic<int> restartCount { 0 }, foreignRestartCount { 0 };
+    const std::thread::id hostThread = std::this_thread::get_id();
 };
 
 /** The window frame of the editor, with the host's run loop on this thread. */

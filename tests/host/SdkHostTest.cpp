@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -101,6 +102,15 @@ protected:
         }
     }
 
+    /** Opens the editor, or closes it; false when it would not open. */
+    bool showEditor (bool open)
+    {
+        if (open)
+            return plugin.openEditor();
+        plugin.closeEditor();
+        return true;
+    }
+
     void expectNoRestartInsideAHostCall()
     {
         for (const auto& call : plugin.handler.restartsInsideHostCalls())
@@ -117,10 +127,7 @@ TEST_F (SdkHostedNimbra, APickedProgramLoadsWithoutRestartingTheComponentInsideT
     for (const bool editorOpen : { true, false })
     {
         SCOPED_TRACE (editorOpen ? "with the editor open" : "with the editor closed");
-        if (editorOpen)
-            ASSERT_TRUE (plugin.openEditor());
-        else
-            plugin.closeEditor();
+        ASSERT_TRUE (showEditor (editorOpen));
         plugin.startAudio();
 
         for (const auto* program : { &choirRising, &eighthNotes, &firstNimbra })
@@ -150,26 +157,39 @@ TEST_F (SdkHostedNimbra, APickedProgramLoadsWithoutRestartingTheComponentInsideT
 
 TEST_F (SdkHostedNimbra, ARestoredProjectKeepsItsTweakWithoutRestartingTheComponentInsideTheCall)
 {
-    ASSERT_TRUE (plugin.openEditor());
-    plugin.startAudio();
+    for (const bool editorOpen : { true, false })
+    {
+        SCOPED_TRACE (editorOpen ? "with the editor open" : "with the editor closed");
+        ASSERT_TRUE (showEditor (editorOpen));
+        plugin.startAudio();
 
-    pick (choirRising);
-    const auto mix = idOf ("mix");
-    plugin.setControllerValue (mix, 0.1);
-    plugin.turnMessageLoopFor (100);
-    const auto project = plugin.componentState();
+        // Each round starts from another program than the one the last round restored.
+        const auto& tweaked = editorOpen ? choirRising : firstNimbra;
+        pick (tweaked);
+        ASSERT_TRUE (plugin.turnMessageLoopUntil ([&] { return controllerHolds (tweaked); }));
+        const auto mix = idOf ("mix");
+        plugin.setControllerValue (mix, 0.1);
+        plugin.turnMessageLoopFor (100);
+        const auto project = plugin.componentState();
 
-    pick (eighthNotes);
-    plugin.turnMessageLoopFor (100);
-    const int restartsBefore = plugin.handler.restarts();
-    plugin.restoreState (project);
+        pick (eighthNotes);
+        ASSERT_TRUE (plugin.turnMessageLoopUntil ([&] { return controllerHolds (eighthNotes); }));
+        plugin.turnMessageLoopFor (100);
+        const int restartsBefore = plugin.handler.restarts();
+        plugin.restoreState (project);
 
-    // The host hears that every value changed, after its call has returned.
-    EXPECT_TRUE (plugin.turnMessageLoopUntil ([&] { return plugin.handler.restarts() > restartsBefore; }));
-    EXPECT_NEAR (plugin.controllerValue (mix), 0.1, 1.0e-4);
-    EXPECT_NEAR (plugin.controllerValue (idOf ("size")), normalised (paramSpecs()[(size_t) paramIndex ("size")], 300.0f), 1.0e-4);
-    expectControllerAgreesWithTheProcessor();
+        // With the editor open the plug-in shares the host's thread, and the host hears that every
+        // value changed once its call has returned.
+        if (editorOpen)
+            EXPECT_TRUE (plugin.turnMessageLoopUntil ([&] { return plugin.handler.restarts() > restartsBefore; }));
+        plugin.turnMessageLoopFor (200);
+        EXPECT_NEAR (plugin.controllerValue (mix), 0.1, 1.0e-4);
+        EXPECT_NEAR (plugin.controllerValue (idOf ("size")), normalised (paramSpecs()[(size_t) paramIndex ("size")], tweaked.values[0].second), 1.0e-4);
+        expectControllerAgreesWithTheProcessor();
+        plugin.stopAudio();
+    }
     expectNoRestartInsideAHostCall();
+    EXPECT_EQ (plugin.handler.restartsOffTheHostThread(), 0);
 }
 
 TEST_F (SdkHostedNimbra, ASaveWhileAPickedProgramWaitsHoldsItAndTellsTheHostNothingInsideTheCall)
@@ -188,6 +208,66 @@ TEST_F (SdkHostedNimbra, ASaveWhileAPickedProgramWaitsHoldsItAndTellsTheHostNoth
     EXPECT_TRUE (plugin.turnMessageLoopUntil ([&] { return controllerHolds (choirRising); }));
     plugin.turnMessageLoopFor (100);
     expectControllerAgreesWithTheProcessor();
+    expectNoRestartInsideAHostCall();
+}
+
+TEST_F (SdkHostedNimbra, AProgramTheHostWasNeverGivenReadsInRangeAndSentBackLoadsNothing)
+{
+    ASSERT_TRUE (plugin.openEditor());
+    const auto size = idOf ("size");
+    plugin.setControllerValue (size, 0.25);
+    const auto saved = plugin.componentState();
+
+    // The project's own state heads the block; JUCE's private data follows it.
+    const auto projectWithProgram = [&saved] (int program)
+    {
+        const int textLength = (int) juce::ByteOrder::littleEndianInt (saved.data() + 4);
+        const auto ownSize = (size_t) textLength + 9;
+        auto xml = juce::AudioProcessor::getXmlFromBinary (saved.data(), (int) ownSize);
+        xml->setAttribute ("presetName", "Mine");
+        xml->setAttribute ("program", program);
+        juce::MemoryBlock own;
+        juce::AudioProcessor::copyXmlToBinary (*xml, own);
+        std::vector<char> block (own.begin(), own.end());
+        block.insert (block.end(), saved.begin() + (long) ownSize, saved.end());
+        return block;
+    };
+
+    const auto projectIsIntact = [&]
+    {
+        const auto state = pluginState();
+        return state != nullptr && state->getStringAttribute ("presetName") == "Mine"
+            && std::abs (plugin.controllerValue (size) - 0.25) < 1.0e-4;
+    };
+
+    // A user preset saved since the host loaded us, and one missing on this machine.
+    for (const int program : { programCount, 99 })
+    {
+        SCOPED_TRACE (program);
+        const auto echoes = { "as read", "clamped", "rounded to a float" };
+        for (const std::string echo : echoes)
+        {
+            SCOPED_TRACE (echo);
+            plugin.restoreState (projectWithProgram (program));
+            plugin.turnMessageLoopFor (100);
+            ASSERT_TRUE (projectIsIntact());
+
+            const double read = plugin.controllerValue (programParameter);
+            EXPECT_GE (read, 0.0);
+            EXPECT_LE (read, 1.0);
+
+            const double sentBack = echo == "clamped" ? std::clamp (read, 0.0, 1.0)
+                                  : echo == "rounded to a float" ? (double) (float) read
+                                                                 : read;
+            plugin.setControllerValue (programParameter, sentBack);
+            plugin.turnMessageLoopFor (100);
+            EXPECT_TRUE (projectIsIntact());
+        }
+
+        // Any of its programs the host picks loads, the first one too.
+        pick (firstNimbra);
+        EXPECT_TRUE (plugin.turnMessageLoopUntil ([&] { return controllerHolds (firstNimbra); }));
+    }
     expectNoRestartInsideAHostCall();
 }
 
