@@ -16,29 +16,3 @@ bool waitAtMost (int longestWaitMs, Condition&& done)
     }
     return true;
 }
-
-/** Holds a critical section for its lifetime if it can get it within a bound, and goes on without it
-    otherwise. For a host's thread waiting on work of our message thread: that work may itself be
-    waiting for the host, and the host must never hang on us. */
-class BoundedLock
-{
-public:
-    BoundedLock (const juce::CriticalSection& sectionToHold, int longestWaitMs)
-        : section (sectionToHold),
-          held (waitAtMost (longestWaitMs, [this] { return section.tryEnter(); }))
-    {
-    }
-
-    ~BoundedLock()
-    {
-        if (held)
-            section.exit();
-    }
-
-    BoundedLock (const BoundedLock&) = delete;
-    BoundedLock& operator= (const BoundedLock&) = delete;
-
-private:
-    const juce::CriticalSection& section;
-    const bool held;
-};

@@ -25,7 +25,7 @@ NimbraProcessor::NimbraProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "Nimbra", createLayout()),
+      apvts (*this, nullptr, stateType, createLayout()),
       changeStamps (*this, static_cast<int> (paramSpecs().size()))
 {
     // Made here, on the constructing thread, so later weak references from any thread only share it.
@@ -37,7 +37,7 @@ NimbraProcessor::NimbraProcessor()
 
     loadFactoryPresets();
     scanUserPresets();
-    programsTheHostKnows = getNumPrograms();
+    giveTheHostItsPrograms();
 
     demoInput = loadDemoInput (juce::SystemStats::getEnvironmentVariable ("NIMBRA_DEMO_INPUT", {}));
 }

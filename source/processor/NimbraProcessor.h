@@ -1,11 +1,12 @@
 #pragma once
 
 #include "GrainEngine.h"
+#include "HostPrograms.h"
 #include "LockedString.h"
 #include "ParameterChangeStamps.h"
 #include "PendingProgram.h"
 #include "PresetList.h"
-#include "StateSaveGuard.h"
+#include "StateChanges.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,8 +14,9 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <mutex>
 #include <vector>
+
+struct RestoredState;
 
 /** The plug-in: binds the grain engine to the host's audio, MIDI, parameters and saved state.
 
@@ -49,18 +51,18 @@ public:
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
 
-    // ---- programs: one per preset
+    // ---- programs: one per preset the host was given when it loaded us (see HostPrograms)
     int getNumPrograms() override;
-    /** The current program when it is one of the programs the host was given at construction;
-        otherwise `noHostProgram`, so that every program the host picks loads. */
+    /** The host's program for the current preset; `noHostProgram` for a preset the host was not
+        given, so that every program the host picks loads. */
     int getCurrentProgram() override;
     static constexpr int noHostProgram = -1;
     /** The current preset's index in the list, also for presets saved since; 0 outside the list. */
     int currentPresetIndex();
-    /** The host picks a program. On the message thread it loads at once; anywhere else it waits for
-        the message thread, and then leaves alone what was changed after it was asked for. */
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
+    /** The host picks one of its programs. On the message thread it loads at once; anywhere else it
+        waits for the message thread, and then leaves alone what was changed after it was asked for. */
+    void setCurrentProgram (int program) override;
+    const juce::String getProgramName (int program) override;
     void changeProgramName (int, const juce::String&) override {}
 
     // ---- presets: changed on the message thread, read from any thread
@@ -72,20 +74,23 @@ public:
     /** Loads the preset and tells the host of every value and, once the call that led here has
         returned, of the program; supersedes a program change still waiting. */
     void loadPreset (int index);
-    /** False, with nothing changed, when the name gives no file or the file cannot be written. */
+    /** False, with nothing changed, when the name gives no file or the file cannot be written. The
+        file holds the values of one moment, and no load or restore comes between them and the name. */
     bool saveUserPreset (const juce::String& name);
     void loadFactoryPresets();
     void scanUserPresets();
     static juce::File userPresetFolder();
-    /** Points the user presets at another folder and rescans; tests keep away from the real one. */
+    /** Points the user presets at another folder and rescans, as if the host had loaded us with it;
+        tests keep away from the real one. */
     void setPresetFolder (const juce::File& folder);
     const juce::File& getPresetFolder() const noexcept { return presetFolder; }
 
     // ---- saved state
-    /** The live state, or the state from before a preset load or restore still going on. A program
-        change still waiting for the message thread is saved as it will load; away from the message
-        thread the save first waits up to a tenth of a second for the message thread to load it. */
+    /** One moment (see StateChanges). A program change still waiting for the message thread is saved
+        as it will load; away from the message thread the save first waits up to a tenth of a second
+        for the message thread to load it. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+    /** Lands whole, at once or after the preset load or save on its way, however slow the host. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     juce::AudioProcessorValueTreeState apvts;
@@ -116,11 +121,15 @@ private:
     /** Runs `work` on the message thread from a message of its own, if this processor still exists then. */
     void postToMessageThread (std::function<void (NimbraProcessor&)> work);
 
-    /** Loads a preset on the message thread: the editor's choice, or the host's, which it need not be told. */
-    void loadProgram (int index, bool tellHostOfProgram);
+    /** Loads a preset on the message thread. The host's own choice, which it need not be told of, is
+        one of its programs, `fromHost`; the editor's is an index in the list. */
+    void loadProgram (int index, bool fromHost);
     /** Sets every preset parameter not changed since `sparedAfter` from the preset, and the program
-        and name; the host hears of each value. Call with `programLock` held, inside a state change. */
+        and name; the host hears of each value. Call inside a state change. */
     void applyPreset (const PresetEntry& preset, int index, std::uint64_t sparedAfter);
+    /** The preset the host's program stands for, in the list or among the programs, and its index in
+        the list now (-1 when gone from it). */
+    std::pair<const PresetEntry*, int> hostProgramPreset (const PresetList& list, const HostPrograms& programs, int program) const;
     /** Calls `use` with each preset parameter that loading the preset sets, and its new normalised value. */
     void forEachLoadedValue (const PresetEntry& preset, std::uint64_t sparedAfter,
                              const std::function<void (juce::RangedAudioParameter&, float)>& use);
@@ -129,14 +138,24 @@ private:
     /** Before a save away from the message thread: has a program change still waiting loaded
         there, waiting a little for it. */
     void bringWaitingProgramForward();
-    /** The program the host asked for last: one still waiting, or the current one. */
-    int latestProgram() const noexcept;
     /** Brings the host's program parameter in line with the current program, when it can show it,
         from a message of its own: never inside a call the host is making into us. */
     void postProgramReport();
     void reportProgramToHost();
     /** The live state block, with a program still waiting as loaded. */
     void writeLiveState (juce::MemoryBlock& destination);
+    /** A state block of the tree (left as it is) with the name and program beside it. */
+    static void writeStateBlock (const juce::ValueTree& tree, const juce::String& name, int program,
+                                 juce::MemoryBlock& destination);
+    /** Makes a restored state the live one. Call inside a state change. */
+    void landRestore (const RestoredState& restored);
+    /** The host's programs: the presets listed when it loaded us. */
+    HostPrograms hostPrograms() const;
+    void giveTheHostItsPrograms();
+
+    // The type of the parameter tree and the root of every saved state. Read from here, not from the
+    // live tree, which a restore on another thread may be replacing.
+    inline static const juce::Identifier stateType { "Nimbra" };
 
     std::vector<std::atomic<float>*> rawParams; // in table order
     std::vector<float> blockValues;             // this block's plain values, in table order
@@ -149,31 +168,27 @@ private:
     bool prepared = false;
     juce::File presetFolder = userPresetFolder();
 
-    // Swapped whole and never changed in place, so hosts may read programs from any thread. The
-    // count beside it answers the program count and index without a lock, on the audio thread too.
+    // Swapped whole and never changed in place, so hosts may read programs from any thread.
     PresetList presetList;
-    std::atomic<int> presetCount { 0 };
-
-    std::mutex restoreLock; // one state restore at a time, whichever threads the host restores from
+    PresetList presetsTheHostWasGiven;
+    // Answers the program count without a lock, on the audio thread too.
+    std::atomic<int> hostProgramCount { 1 };
 
 public:
     std::atomic<int> currentProgram { 0 };   // may lie outside the list after a state restore
 
 private:
-    // A preset load and a state restore never interleave, so a restore never ends under a preset.
-    // A load tells the host of each value as it goes, so a restoring thread waits for it only so long.
-    juce::CriticalSection programLock;
-    static constexpr int longestWaitForLoadMs = 500;
+    // A load tells the host of each value as it goes, so a restoring thread waits for it only so long
+    // and otherwise leaves its restore to land after it.
+    static constexpr int longestWaitForChangeMs = 500;
     // How long a save waits for the message thread to load a program change still waiting.
     static constexpr int longestWaitForProgramMs = 100;
     // Loading spares nothing changed after this time: the editor's choices and the host's on the
     // message thread are newer than every change.
     static constexpr std::uint64_t sparesNothing = std::numeric_limits<std::uint64_t>::max();
-    bool loadingProgram = false; // message thread only
-    // JUCE's VST3 wrapper fixes its program parameter's range to the programs listed at construction.
-    int programsTheHostKnows = 1;
     ParameterChangeStamps changeStamps; // over the table's parameters
-    StateSaveGuard stateGuard { [this] (juce::MemoryBlock& block) { writeLiveState (block); } };
+    StateChanges stateChanges { [this] (juce::MemoryBlock& block) { writeLiveState (block); },
+                                [this] { notifyUi (onPresetChanged); } };
     // Declared late so it stops before the members its loads touch go.
     PendingProgram pendingProgram { [this] { loadWaitingProgram(); } };
 

@@ -9,6 +9,15 @@
 
 #include <algorithm>
 
+namespace
+{
+/** The list's preset at index, with that index; null outside the list. */
+std::pair<const PresetEntry*, int> listPreset (const PresetList& list, int index)
+{
+    return { juce::isPositiveAndBelow (index, (int) list.size()) ? &list[(size_t) index] : nullptr, index };
+}
+} // namespace
+
 juce::File NimbraProcessor::userPresetFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
@@ -19,6 +28,13 @@ void NimbraProcessor::setPresetFolder (const juce::File& folder)
 {
     presetFolder = folder;
     scanUserPresets();
+    giveTheHostItsPrograms();
+}
+
+void NimbraProcessor::giveTheHostItsPrograms()
+{
+    PresetList::atomicStore (presetsTheHostWasGiven, presets());
+    hostProgramCount = hostPrograms().count();
 }
 
 PresetList NimbraProcessor::presets() const
@@ -28,9 +44,7 @@ PresetList NimbraProcessor::presets() const
 
 void NimbraProcessor::publishPresets (std::vector<PresetEntry> entries)
 {
-    const auto count = static_cast<int> (entries.size());
     PresetList::atomicStore (presetList, PresetList (std::move (entries)));
-    presetCount = count;
 }
 
 void NimbraProcessor::loadFactoryPresets()
@@ -56,31 +70,37 @@ void NimbraProcessor::scanUserPresets()
 
 void NimbraProcessor::loadPreset (int index)
 {
-    loadProgram (index, true);
+    loadProgram (index, false);
 }
 
-void NimbraProcessor::loadProgram (int index, bool tellHostOfProgram)
+void NimbraProcessor::loadProgram (int index, bool fromHost)
 {
-    // A choice made from inside another load (a host's answer to one of its values) waits for it.
-    if (loadingProgram)
     {
-        pendingProgram.request (index, changeStamps.now());
-        return;
-    }
+        const StateChanges::Change change (stateChanges);
+        if (! change.began())
+        {
+            // Asked for from inside another change (a host's answer to one of its values): it
+            // follows that change.
+            if (fromHost)
+                pendingProgram.request (index, changeStamps.now());
+            else
+                postToMessageThread ([index] (NimbraProcessor& processor) { processor.loadPreset (index); });
+            return;
+        }
 
-    {
-        const juce::ScopedValueSetter<bool> loading (loadingProgram, true);
-        const juce::ScopedLock loadingAlone (programLock);
         const auto list = presets();
-        if (! juce::isPositiveAndBelow (index, (int) list.size()))
+        const auto programs = hostPrograms();
+        const auto [preset, listIndex] = fromHost ? hostProgramPreset (list, programs, index)
+                                                  : listPreset (list, index);
+        if (preset == nullptr)
             return;
 
         pendingProgram.take(); // this choice is newer than any program change still waiting
-        const StateSaveGuard::Change change (stateGuard);
-        applyPreset (list[(size_t) index], index, sparesNothing);
+        applyPreset (*preset, listIndex, sparesNothing);
     }
 
-    if (tellHostOfProgram)
+    // The host knows a program it picked itself.
+    if (! fromHost)
         postProgramReport();
     notifyUi (onPresetChanged);
 }
@@ -125,20 +145,24 @@ bool NimbraProcessor::saveUserPreset (const juce::String& typedName)
     if (file == juce::File())
         return false;
 
-    presetFolder.createDirectory();
-
-    std::vector<float> values;
-    values.reserve (rawParams.size());
-    for (const auto* raw : rawParams)
-        values.push_back (raw->load());
-
-    if (! replaceFileContent (file, userPresetText (name, values)))
-        return false;
-
-    scanUserPresets();
-
     {
-        const StateSaveGuard::Change change (stateGuard);
+        // The values saved and the name given them are one moment: no load or restore comes between.
+        const StateChanges::Change change (stateChanges);
+        if (! change.began())
+            return false;
+
+        presetFolder.createDirectory();
+
+        std::vector<float> values;
+        values.reserve (rawParams.size());
+        for (const auto* raw : rawParams)
+            values.push_back (raw->load());
+
+        if (! replaceFileContent (file, userPresetText (name, values)))
+            return false;
+
+        scanUserPresets();
+
         const auto list = presets();
         const auto saved = std::find_if (list.begin(), list.end(), [&file] (const PresetEntry& entry) {
             return ! entry.factory && entry.file == file;

@@ -1,68 +1,90 @@
-// The host's programs: one per preset, with a single "Init" program while the list is empty.
+// The host's programs: one per preset it was given when it loaded us, with a single "Init" program
+// while the list is empty.
 
-#include "BoundedLock.h"
+#include "BoundedWait.h"
 #include "NimbraProcessor.h"
 
-#include <algorithm>
+HostPrograms NimbraProcessor::hostPrograms() const
+{
+    return HostPrograms (PresetList::atomicLoad (presetsTheHostWasGiven));
+}
 
 int NimbraProcessor::getNumPrograms()
 {
-    return std::max (1, presetCount.load());
+    return hostProgramCount.load();
 }
 
-int NimbraProcessor::latestProgram() const noexcept
+const juce::String NimbraProcessor::getProgramName (int program)
 {
-    // A program change still waiting for the message thread is the host's latest word.
-    const int waiting = pendingProgram.peek();
-    return waiting != PendingProgram::none ? waiting : currentProgram.load();
+    return hostPrograms().name (program);
+}
+
+std::pair<const PresetEntry*, int> NimbraProcessor::hostProgramPreset (const PresetList& list,
+                                                                       const HostPrograms& programs,
+                                                                       int program) const
+{
+    // The preset as it is now, or as the host was told of it when its file has gone since.
+    const int index = programs.indexIn (list, program);
+    if (index >= 0)
+        return { &list[(size_t) index], index };
+    return { programs.preset (program), -1 };
 }
 
 int NimbraProcessor::currentPresetIndex()
 {
-    // A restored state may hold any index; only one in the list is ever shown.
-    const int program = latestProgram();
-    return program >= 0 && program < getNumPrograms() ? program : 0;
+    // A program change still waiting is the host's latest word; a restored state may hold any index,
+    // and only one in the list is ever shown.
+    const auto list = presets();
+    const int waiting = pendingProgram.peek();
+    const int index = waiting != PendingProgram::none ? hostPrograms().indexIn (list, waiting) : currentProgram.load();
+    return juce::isPositiveAndBelow (index, (int) list.size()) ? index : 0;
 }
 
 int NimbraProcessor::getCurrentProgram()
 {
-    // The host was given the presets listed when it loaded us. A preset saved since, or an index a
-    // restored state brought, is none of its programs: were it reported as one, JUCE's VST3 wrapper
-    // would take a later pick of that program for no change, or clamp the index to the last program
-    // and load that one over whatever the host restores next.
-    const int program = latestProgram();
-    return juce::isPositiveAndBelow (program, programsTheHostKnows) ? program : noHostProgram;
+    // A preset saved since the host loaded us, or an index a restored state brought, is none of the
+    // host's programs: were it reported as one, JUCE's VST3 wrapper would take a later pick of that
+    // program for no change, and load nothing.
+    const int waiting = pendingProgram.peek();
+    if (waiting != PendingProgram::none)
+        return waiting;
+    return hostPrograms().programOf (presets(), currentProgram.load());
 }
 
-void NimbraProcessor::setCurrentProgram (int index)
+void NimbraProcessor::setCurrentProgram (int program)
 {
     // A load touches strings and tells the host of every parameter, so it never runs on the audio
     // thread; and only on the message thread does JUCE's wrapper pass the values on as edits the
     // host takes. Anywhere else the load waits for the message thread.
+    if (! juce::isPositiveAndBelow (program, getNumPrograms()))
+        return;
     if (juce::MessageManager::existsAndIsCurrentThread())
-        loadProgram (index, false);
+        loadProgram (program, true);
     else
-        pendingProgram.request (index, changeStamps.now());
+        pendingProgram.request (program, changeStamps.now());
 }
 
 void NimbraProcessor::loadWaitingProgram()
 {
-    // Never inside another load (a host's answer to one of its values may reach here): the timer
-    // comes back to it once that load is through.
-    if (loadingProgram || pendingProgram.peek() == PendingProgram::none)
+    if (pendingProgram.peek() == PendingProgram::none)
         return;
 
     {
-        const juce::ScopedValueSetter<bool> loading (loadingProgram, true);
-        const juce::ScopedLock loadingAlone (programLock);
-        // Begun before the request is taken, so a save meanwhile still sees the program as loaded.
-        const StateSaveGuard::Change change (stateGuard);
-        const auto request = pendingProgram.take();
-        const auto list = presets();
-        if (! juce::isPositiveAndBelow (request.index, (int) list.size()))
+        // Never inside another change (a host's answer to one of its values may reach here): the
+        // timer comes back to it once that change is through.
+        const StateChanges::Change change (stateChanges);
+        if (! change.began())
             return;
 
-        applyPreset (list[(size_t) request.index], request.index, request.askedAt);
+        // Taken once the change has begun, so a save meanwhile still sees the program as loaded.
+        const auto request = pendingProgram.take();
+        const auto list = presets();
+        const auto programs = hostPrograms();
+        const auto [preset, index] = hostProgramPreset (list, programs, request.index);
+        if (preset == nullptr)
+            return;
+
+        applyPreset (*preset, index, request.askedAt);
     }
 
     // The host asked for this program, so it shows it already.
@@ -82,10 +104,7 @@ void NimbraProcessor::bringWaitingProgramForward()
     postToMessageThread ([] (NimbraProcessor& processor) { processor.loadWaitingProgram(); });
     waitAtMost (longestWaitForProgramMs, [this]
     {
-        if (pendingProgram.peek() != PendingProgram::none || ! programLock.tryEnter())
-            return false;
-        programLock.exit();
-        return true;
+        return pendingProgram.peek() == PendingProgram::none && ! stateChanges.isChanging();
     });
 }
 
@@ -97,15 +116,7 @@ void NimbraProcessor::postProgramReport()
 void NimbraProcessor::reportProgramToHost()
 {
     // JUCE's wrapper then sets its program parameter and asks the host to read every value again.
-    // A program beyond the range the host was given would come back to us as the last one it knows.
-    if (juce::isPositiveAndBelow (currentProgram.load(), programsTheHostKnows))
+    // A preset the host was not given has no program to show.
+    if (getCurrentProgram() != noHostProgram)
         updateHostDisplay (ChangeDetails().withProgramChanged (true));
-}
-
-const juce::String NimbraProcessor::getProgramName (int index)
-{
-    const auto list = presets();
-    if (index >= 0 && index < static_cast<int> (list.size()))
-        return list[static_cast<size_t> (index)].name;
-    return "Init";
 }

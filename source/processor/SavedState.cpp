@@ -1,13 +1,23 @@
 // The state block the host keeps with its project, and the editor's refresh after it changes.
 
-#include "BoundedLock.h"
 #include "NimbraProcessor.h"
 #include "RestoredState.h"
 
 void NimbraProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     bringWaitingProgramForward();
-    stateGuard.save (destData);
+    stateChanges.save (destData);
+}
+
+void NimbraProcessor::writeStateBlock (const juce::ValueTree& tree, const juce::String& name, int program,
+                                       juce::MemoryBlock& destination)
+{
+    auto state = tree.createCopy();
+    state.setProperty (presetNameKey, name.substring (0, longestSavedPresetName), nullptr);
+    state.setProperty (programKey, program, nullptr);
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destination);
 }
 
 void NimbraProcessor::writeLiveState (juce::MemoryBlock& destination)
@@ -20,54 +30,51 @@ void NimbraProcessor::writeLiveState (juce::MemoryBlock& destination)
     // load: the project then holds what is heard from then on.
     const auto waiting = pendingProgram.peekRequest();
     const auto list = presets();
-    if (juce::isPositiveAndBelow (waiting.index, (int) list.size()))
+    const auto programs = hostPrograms();
+    if (const auto [preset, index] = hostProgramPreset (list, programs, waiting.index); preset != nullptr)
     {
-        const auto& preset = list[(size_t) waiting.index];
-        forEachLoadedValue (preset, waiting.askedAt, [&state] (juce::RangedAudioParameter& parameter, float normalised)
+        forEachLoadedValue (*preset, waiting.askedAt, [&state] (juce::RangedAudioParameter& parameter, float normalised)
         {
             // The plain value the parameter takes from the normalised one it will be given.
             state.getChildWithProperty ("id", parameter.paramID)
                 .setProperty ("value", parameter.convertFrom0to1 (normalised), nullptr);
         });
-        name = preset.name;
-        program = waiting.index;
+        name = preset->name;
+        program = index;
     }
 
-    state.setProperty (presetNameKey, name.substring (0, longestSavedPresetName), nullptr);
-    state.setProperty (programKey, program, nullptr);
-
-    if (const auto xml = state.createXml())
-        copyXmlToBinary (*xml, destination);
+    writeStateBlock (state, name, program, destination);
 }
 
 void NimbraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Hosts may restore from more than one thread at once: each restore lands whole, one at a time.
-    std::unique_lock<std::mutex> restoreInProgress (restoreLock);
-
     // Read by our own reader only: the block comes from outside and may be anything.
-    auto restored = restoredState (data, sizeInBytes, apvts.state.getType(), getParameters());
+    auto restored = restoredState (data, sizeInBytes, stateType, getParameters());
     if (! restored)
         return;
 
+    auto restore = std::make_shared<StateChanges::Restore>();
+    writeStateBlock (restored->tree, restored->presetName, restored->program, restore->state);
+    restore->land = [this, state = std::make_shared<const RestoredState> (std::move (*restored))]
     {
-        // A program change still waiting would load its preset over the restored values.
-        const BoundedLock restoring (programLock, longestWaitForLoadMs);
-        pendingProgram.take();
-        const StateSaveGuard::Change change (stateGuard);
-        const ParameterChangeStamps::OwnChanges restoredValuesAreOurs;
+        landRestore (*state);
+    };
 
-        presetName.set (restored->presetName);
-        currentProgram = restored->program;
-        apvts.replaceState (restored->tree);
+    // A program change asked for before the restore would load its preset over the restored values.
+    pendingProgram.take();
+    stateChanges.restore (std::move (restore), longestWaitForChangeMs);
+}
 
-        for (auto* parameter : restored->returnedToDefault)
-            parameter->setValueNotifyingHost (parameter->getDefaultValue());
-    }
+void NimbraProcessor::landRestore (const RestoredState& restored)
+{
+    const ParameterChangeStamps::OwnChanges restoredValuesAreOurs;
 
-    // The editor's refresh may run right here, on the message thread: never under a lock.
-    restoreInProgress.unlock();
-    notifyUi (onPresetChanged);
+    presetName.set (restored.presetName);
+    currentProgram = restored.program;
+    apvts.replaceState (restored.tree);
+
+    for (auto* parameter : restored.returnedToDefault)
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
 }
 
 void NimbraProcessor::notifyUi (std::function<void()>& callback)

@@ -174,15 +174,14 @@ TEST_F (PresetProcessor, IndicesOutsideTheListChangeNothing)
     EXPECT_EQ (refreshes, 0);
 }
 
-TEST_F (PresetProcessor, AnEmptyListStillOffersOneProgram)
+TEST (HostPrograms, AnEmptyListStillOffersOneProgramThatLoadsNothing)
 {
-    processor.publishPresets ({});
+    const HostPrograms programs { PresetList() };
 
-    EXPECT_EQ (processor.getNumPrograms(), 1);
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "Init");
-    processor.setCurrentProgram (0);
-    EXPECT_EQ (refreshes, 0);
+    EXPECT_EQ (programs.count(), 1);
+    EXPECT_EQ (programs.name (0), "Init");
+    EXPECT_EQ (programs.preset (0), nullptr);
+    EXPECT_EQ (programs.indexIn (PresetList(), 0), -1);
 }
 
 TEST_F (PresetProcessor, AProgramIndexOutsideTheListIsNoneOfTheHostsPrograms)
@@ -261,7 +260,7 @@ TEST_F (PresetProcessor, AfterASaveTheProgramIsTheSavedEntryWhereverTheRescanPut
 
     ASSERT_TRUE (processor.saveUserPreset ("n"));
     EXPECT_EQ (processor.currentProgram.load(), 31);
-    EXPECT_EQ (processor.getProgramName (31), "n");
+    EXPECT_EQ (processor.presets()[31].name, "n");
 
     ASSERT_TRUE (processor.saveUserPreset ("b"));
     EXPECT_EQ (processor.currentProgram.load(), 30);
@@ -286,7 +285,7 @@ TEST_F (PresetProcessor, NamesNeverWriteOutsideThePresetFolder)
         ASSERT_TRUE (processor.saveUserPreset (c.name));
         EXPECT_TRUE (folder.getChildFile (c.fileName).existsAsFile());
         EXPECT_EQ (processor.presetName.get(), c.name);
-        EXPECT_EQ (processor.getProgramName (processor.currentPresetIndex()), c.name);
+        EXPECT_EQ (processor.presets()[(size_t) processor.currentPresetIndex()].name, c.name);
     }
 
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 4);

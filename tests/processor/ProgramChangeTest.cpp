@@ -4,6 +4,7 @@
 #include "MessagePump.h"
 #include "ProcessorHarness.h"
 #include "PresetTestHome.h"
+#include "SlowHost.h"
 
 #include <gtest/gtest.h>
 
@@ -318,17 +319,7 @@ TEST_F (ProgramChange, ASaveWhileAProgramChangeWaitsHoldsThatProgramAndWhatItWil
 
 TEST_F (ProgramChange, ASaveDuringASlowLoadHoldsTheStateFromBeforeItWithoutWaiting)
 {
-    /** A host that takes its time over every value it hears of, on the message thread. */
-    struct SlowHost final : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
-        {
-            ++heard;
-            juce::Thread::sleep (15);
-        }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        std::atomic<int> heard { 0 };
-    } slowHost;
+    SlowHost slowHost;
 
     processor.addListener (&slowHost);
     std::atomic<bool> loadFinished { false };

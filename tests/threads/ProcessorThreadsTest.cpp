@@ -1,5 +1,6 @@
 // The processor shared the way a host shares it: an audio thread processing, host threads reading
 // programs and restoring state, and the message thread saving presets, all at once.
+#include "AudioThread.h"
 #include "MessagePump.h"
 #include "NimbraProcessor.h"
 
@@ -14,41 +15,6 @@
 
 namespace
 {
-/** Calls processBlock over and over on a thread of its own until it goes out of scope. */
-class AudioThread
-{
-public:
-    explicit AudioThread (NimbraProcessor& processorToRun) : processor (processorToRun) {}
-    ~AudioThread()
-    {
-        running = false;
-        thread.join();
-    }
-
-    AudioThread (const AudioThread&) = delete;
-    AudioThread& operator= (const AudioThread&) = delete;
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        juce::Random noise (7);
-        while (running)
-        {
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (channel, i, noise.nextFloat() - 0.5f);
-            processor.processBlock (buffer, midi);
-        }
-    }
-
-    static constexpr int blockSize = 256;
-    NimbraProcessor& processor;
-    std::atomic<bool> running { true };
-    std::thread thread { [this] { run(); } }; // last: starts once the rest is in place
-};
-
 /** A state block saved by another processor with every parameter at one normalised position. */
 struct HostState
 {
@@ -190,7 +156,7 @@ TEST_F (ProcessorThreads, ProgramsStayReadableWhileSavesChangeTheList)
 
     EXPECT_EQ (unknownNames, 0);
     EXPECT_EQ (programsOutsideTheList, 0);
-    EXPECT_EQ (processor.getNumPrograms(), factoryNames.size() + saves);
+    EXPECT_EQ (processor.getNumPrograms(), programsGivenToTheHost);
     EXPECT_EQ (processor.presets().size(), (size_t) (factoryNames.size() + saves));
 }
 
