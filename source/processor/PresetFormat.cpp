@@ -31,6 +31,12 @@ float presetValue (const juce::var& document, const ParamSpec& definition)
     return (float) juce::jlimit ((double) definition.min, (double) definition.max, value);
 }
 
+juce::String presetNameIn (const juce::var& document, const juce::String& fallback)
+{
+    const auto& name = document["name"];
+    return name.isString() && name.toString().trim().isNotEmpty() ? name.toString() : fallback;
+}
+
 bool isUsedByPresets (const std::vector<std::string>& keys)
 {
     // Asked for every key of every user file: a set of plain strings, not the table's juce::Strings.

@@ -9,6 +9,11 @@
     the default when the document does not list it or lists something that is not a finite number. */
 float presetValue (const juce::var& document, const ParamSpec& definition);
 
+/** The name that a preset document gives itself: its "name" when that is text with more in it than
+    white space, else fallback. A name of any other kind would list as its conversion to text, such
+    as "Object 0x1b2e8080", or as a blank entry. */
+juce::String presetNameIn (const juce::var& document, const juce::String& fallback);
+
 /** Whether loading a preset uses the document's member at these keys, from the top level down:
     "name", "category" and "params", and in "params" each parameter that presets set. A user's
     folder is read keeping only these, since a shared file may hold much more. */

@@ -71,7 +71,7 @@ PresetEntry factoryEntry (const juce::String& symbol)
     const auto text = bytes != nullptr ? juce::String::fromUTF8 (bytes, size) : juce::String();
     const auto document = juce::JSON::parse (text);
 
-    return { textProperty (document, "name", symbol), textProperty (document, "category", {}), document, true, {} };
+    return { presetNameIn (document, symbol), textProperty (document, "category", {}), document, true, {} };
 }
 } // namespace
 
@@ -100,7 +100,7 @@ std::vector<PresetEntry> readUserPresets (const juce::File& folder)
 
         const auto document = parseBoundedJson (*bytes, isUsedByPresets);
         if (document.isObject()) // a JSON array counts too: it lists under its file name
-            entries.push_back ({ textProperty (document, "name", fileNameWithoutExtension (file)), "User",
+            entries.push_back ({ presetNameIn (document, fileNameWithoutExtension (file)), "User",
                                  document, false, file });
     }
     return entries;

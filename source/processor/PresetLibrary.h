@@ -15,7 +15,7 @@ constexpr std::uintmax_t largestUserPresetFile = 256 * 1024;
     of at most largestUserPresetFile bytes and read (parseBoundedJson) as a JSON object or array,
     ordered by full path ignoring case. Anything else is skipped silently. None when the folder does
     not exist. Each entry keeps of its document only what loading it uses (isUsedByPresets), and a
-    name that is valid text. */
+    name that is valid text: the document's (presetNameIn), or else the file's without its extension. */
 std::vector<PresetEntry> readUserPresets (const juce::File& folder);
 
 /** The preset that the previous (step < 0) or next (step > 0) button reaches from current in a list of

@@ -12,7 +12,7 @@ namespace
     as an int, before it decodes anything: "-1" or "4294967295" asks for all of memory. */
 juce::String stateProblem (const SettingsValue& state)
 {
-    if (state.isElement)
+    if (state.element)
         return "its filterState is not text";
 
     const int dot = state.value.indexOfChar ('.');
@@ -30,6 +30,17 @@ juce::String stateProblem (const SettingsValue& state)
     return {};
 }
 
+/** JUCE's device manager reads each channel mask with juce::BigInteger::parseString, in time that
+    grows with the square of its length, before the window shows. */
+juce::String audioSetupProblem (const XmlStartTag& setup)
+{
+    for (const auto& [name, value] : setup.attributes)
+        if ((name == "audioDeviceInChans" || name == "audioDeviceOutChans")
+            && value.length() > SettingsBounds::longestChannelMask)
+            return "its audioSetup's " + name + " masks more than " + juce::String (SettingsBounds::longestChannelMask) + " channels";
+    return {};
+}
+
 /** JUCE parses a value as XML when it reads it as XML, and every value when it saves the file again. */
 juce::String valueProblem (const SettingsValue& value)
 {
@@ -37,12 +48,18 @@ juce::String valueProblem (const SettingsValue& value)
         if (const auto problem = stateProblem (value); problem.isNotEmpty())
             return problem;
 
-    if (! value.value.trimStart().startsWithChar ('<'))
-        return {};
+    auto element = value.element;
+    if (! element && value.value.trimStart().startsWithChar ('<'))
+    {
+        auto outline = XmlOutline::read (value.value.toStdString(), SettingsBounds::deepestNesting);
+        if (outline.problem.isNotEmpty())
+            return "its value \"" + value.key + "\" is " + outline.problem;
+        element = std::move (outline.root);
+    }
 
-    const auto text = value.value.toStdString();
-    const auto problem = XmlOutline::read (text, SettingsBounds::deepestNesting).problem;
-    return problem.isEmpty() ? juce::String() : "its value \"" + value.key + "\" is " + problem;
+    if (value.key == "audioSetup" && element)
+        return audioSetupProblem (*element);
+    return {};
 }
 } // namespace
 

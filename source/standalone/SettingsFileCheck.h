@@ -6,8 +6,9 @@
     can, or when there is no file. The file must be a regular one, of at most
     SettingsBounds::largestFile bytes, that readSettings reads; and of its values, the plug-in
     state ("filterState", base64 after a byte count and a '.') must count no more bytes than its
-    characters hold, and any that JUCE parses as XML (those starting with '<') must read as
-    XmlOutline reads them. */
+    characters hold, any that JUCE parses as XML (those starting with '<') must read as
+    XmlOutline reads them, and the audio setup ("audioSetup") must give no channel mask longer than
+    SettingsBounds::longestChannelMask. */
 juce::String settingsFileProblem (const juce::File& file);
 
 /** Renames a settings file that settingsFileProblem finds fault with to a new name beside it

@@ -60,7 +60,7 @@ SettingsRead readBinary (std::string_view data)
             return { {}, notSettings };
 
         read.values.push_back ({ juce::String::fromUTF8 (key->data(), static_cast<int> (key->size())),
-                                 juce::String::fromUTF8 (value->data(), static_cast<int> (value->size())), false });
+                                 juce::String::fromUTF8 (value->data(), static_cast<int> (value->size())), std::nullopt });
     }
 
     if (at != data.size())
@@ -79,14 +79,14 @@ SettingsRead readXml (std::string_view text)
         return { {}, tooManyValues };
 
     SettingsRead read;
-    for (const auto& child : outline.children)
+    for (auto& child : outline.children)
     {
         const auto* name = child.start.attribute ("name");
         if (child.start.tag != "VALUE" || name == nullptr || name->isEmpty())
             return { {}, notSettings };
 
         const auto* value = child.start.attribute ("val");
-        read.values.push_back ({ *name, child.holdsElements || value == nullptr ? juce::String() : *value, child.holdsElements });
+        read.values.push_back ({ *name, child.firstElement || value == nullptr ? juce::String() : *value, std::move (child.firstElement) });
     }
     return read;
 }

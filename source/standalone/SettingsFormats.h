@@ -1,7 +1,10 @@
 #pragma once
 
+#include "XmlCursor.h"
+
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -12,14 +15,17 @@ struct SettingsBounds
     static constexpr size_t largestFile = 4 << 20;     // bytes on disk, and once inflated
     static constexpr int deepestNesting = 32;          // elements, the root's included
     static constexpr int mostValues = 1024;            // JUCE looks each key up among all the others
+    // Characters of an audio channel mask, one per channel: JUCE offers at most 256 channels of an
+    // ALSA device, and a JACK server has at most 4,096 ports.
+    static constexpr int longestChannelMask = 4096;
 };
 
 /** One value of a settings file, as juce::PropertiesFile would hold it. */
 struct SettingsValue
 {
     juce::String key;
-    juce::String value;      // empty when the value is an element
-    bool isElement = false;  // written as an XML element, which JUCE keeps as its text
+    juce::String value;                  // empty when the value is an element
+    std::optional<XmlStartTag> element;  // the start tag of a value written as an XML element, which JUCE keeps as its text
 };
 
 /** The values of a settings file, or why it cannot be read safely. */

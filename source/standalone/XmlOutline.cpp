@@ -49,11 +49,11 @@ public:
             if (! isEmpty)
                 open.push_back (element.tag);
 
-            // Only the root's children are kept; of what lies below them, only that it is there.
+            // Only the root's children are kept; of what lies below them, only the first element's start tag.
             if (childOfRoot)
-                outline.children.push_back ({ std::move (element), false });
-            else
-                outline.children.back().holdsElements = true;
+                outline.children.push_back ({ std::move (element), std::nullopt });
+            else if (auto& first = outline.children.back().firstElement; ! first)
+                first = std::move (element);
         }
 
         skipSpace();

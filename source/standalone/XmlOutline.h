@@ -2,11 +2,12 @@
 
 #include "XmlCursor.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
 /** An XML document from outside, read far enough to judge it and by this reader alone: the root's
-    start tag, and each child of the root with its start tag and whether it holds elements.
+    start tag, and each child of the root with its start tag and that of its first element.
 
     Read without recursion, however deep the text nests. Only plain documents are read: UTF-8 with
     an optional byte order mark and XML declaration, elements, attributes (see XmlCursor) and white
@@ -17,7 +18,7 @@ struct XmlOutline
     struct Child
     {
         XmlStartTag start;
-        bool holdsElements = false;
+        std::optional<XmlStartTag> firstElement; // none when it holds no elements
     };
 
     XmlStartTag root;

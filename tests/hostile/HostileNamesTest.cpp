@@ -1,7 +1,8 @@
 // Preset names that are not valid text, from everywhere a name enters: typed or pasted into the Save
 // dialog, a user file's name, a preset file's "name" and a saved state. Each becomes valid UTF-8 where
 // it enters: nothing reads past the end of a string, a saved preset is listed, and a bad name never
-// costs a preset or a state its values.
+// costs a preset or a state its values. A preset file's "name" that is not text, or is blank, gives
+// way to the file's name.
 
 #include "HostileInputs.h"
 #include "PresetTestHome.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +22,7 @@ struct NameCase
 {
     const char* what;
     const char* bytes;
-    const char* expected; // as UTF-8
+    const char* expected; // as UTF-8; null where the file's name stands
 };
 
 // Byte strings as juce::String::fromUTF8 keeps them, and as a file name on Linux may hold them.
@@ -136,34 +138,48 @@ TEST_F (HostileNames, AFileNamedWithBytesThatAreNotTextListsUnderValidText)
     }
 }
 
-TEST_F (HostileNames, EscapedSurrogatesInAPresetFileReadAsTheirCharacterOrAReplacement)
+TEST_F (HostileNames, APresetFilesNameIsValidTextOrTheFileNameStands)
 {
-    const NameCase escapedNames[] = {
-        { "a lone high surrogate, as JUCE writes one", R"(\ud800)", u8"\uFFFD" },
-        { "a lone low surrogate", R"(\udc26 low)", u8"\uFFFD low" },
-        { "a high surrogate before a letter", R"(\ud83dx)", u8"\uFFFDx" },
-        { "a high surrogate before an escaped letter", R"(\ud83d\u0041)", u8"\uFFFDA" },
-        { "two high surrogates", R"(\ud83d\ud83d\udc26)", u8"\uFFFD\U0001F426" },
-        { "a pair the wrong way round", R"(\udc26\ud83d)", u8"\uFFFD\uFFFD" },
-        { "a pair", R"(\ud83d\udc26)", u8"\U0001F426" },
+    // The "name" member as the file writes it; where no name is expected, the file's own name stands.
+    const NameCase fileNames[] = {
+        { "a lone high surrogate, as JUCE writes one", R"("\ud800")", u8"\uFFFD" },
+        { "a lone low surrogate", R"("\udc26 low")", u8"\uFFFD low" },
+        { "a high surrogate before a letter", R"("\ud83dx")", u8"\uFFFDx" },
+        { "a high surrogate before an escaped letter", R"("\ud83d\u0041")", u8"\uFFFDA" },
+        { "two high surrogates", R"("\ud83d\ud83d\udc26")", u8"\uFFFD\U0001F426" },
+        { "a pair the wrong way round", R"("\udc26\ud83d")", u8"\uFFFD\uFFFD" },
+        { "a pair", R"("\ud83d\udc26")", u8"\U0001F426" },
+        { "text in white space, kept as written", R"(" Pad ")", " Pad " },
+        { "an object, which JUCE writes as its address", R"({ "text": "Pad" })", nullptr },
+        { "an array", R"([ "Pad" ])", nullptr },
+        { "null", "null", nullptr },
+        { "a number", "42", nullptr },
+        { "true", "true", nullptr },
+        { "empty text", R"("")", nullptr },
+        { "only white space", R"(" \t\r\n ")", nullptr },
     };
 
     ASSERT_TRUE (folder.createDirectory());
-    int fileNumber = 0;
-    for (const auto& c : escapedNames)
+    const auto fileOf = [this, &fileNames] (const NameCase& c) { return folder.getChildFile ("p" + juce::String ((int) (&c - fileNames)) + ".json"); };
+    for (const auto& c : fileNames)
     {
-        const auto text = std::string (R"({ "name": ")") + c.bytes + R"(", "params": { "size": 300 } })";
-        ASSERT_TRUE (folder.getChildFile ("p" + juce::String (fileNumber++) + ".json").replaceWithText (text));
+        const auto text = std::string (R"({ "name": )") + c.bytes + R"(, "params": { "size": 300 } })";
+        ASSERT_TRUE (fileOf (c).replaceWithText (text));
     }
 
     ProcessorHarness host;
     const auto list = host.processor->presets();
-    for (const auto& c : escapedNames)
+    for (const auto& c : fileNames)
     {
         SCOPED_TRACE (c.what);
-        const auto* entry = userEntryNamed (list, juce::String::fromUTF8 (c.expected));
-        ASSERT_NE (entry, nullptr);
-        host.processor->loadPreset ((int) (entry - &list[0]));
+        const auto file = fileOf (c);
+        const auto entry = std::find_if (list.begin(), list.end(), [&file] (const PresetEntry& e) { return e.file == file; });
+        ASSERT_NE (entry, list.end());
+
+        const auto expected = c.expected != nullptr ? juce::String::fromUTF8 (c.expected) : file.getFileNameWithoutExtension();
+        EXPECT_EQ (entry->name, expected);
+        host.processor->loadPreset ((int) (entry - list.begin()));
+        EXPECT_EQ (host.processor->presetName.get(), expected);
         EXPECT_FLOAT_EQ (host.get ("size"), 300.0f);
     }
 }

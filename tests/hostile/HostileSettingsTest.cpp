@@ -83,6 +83,14 @@ std::unique_ptr<juce::XmlElement> audioSetup()
     return setup;
 }
 
+/** Audio settings whose channel masks have these many channels, all on, as JUCE's device manager
+    writes a mask: one digit a channel, the last channel first. */
+std::string audioSetupWithChannels (int inputs, int outputs)
+{
+    return "<DEVICESETUP deviceType=\"ALSA\" audioDeviceInChans=\"" + std::string ((size_t) inputs, '1')
+           + "\" audioDeviceOutChans=\"" + std::string ((size_t) outputs, '1') + "\"/>";
+}
+
 /** A scratch folder holding the settings file under test. */
 class SettingsFolder
 {
@@ -136,12 +144,17 @@ TEST (HostileSettingsFiles, AreSetAsideWithOneLineAndJuceStartsOnDefaults)
         { "a state of 4294967295 bytes", bytes (xmlSettings (xmlValue ("filterState", "4294967295.AAAA"))) },
         { "a pipe", [] (const SettingsFolder& at) { ASSERT_EQ (mkfifo (at.file.getFullPathName().toRawUTF8(), 0600), 0); } },
         { "compressed, inflating past the bound", bytes (compressed (binaryPayload ({}, 1) + std::string (2 * SettingsBounds::largestFile, 'a'))) },
+        { "an input channel mask of 1,000,000 channels", bytes (xmlSettings ("<VALUE name=\"audioSetup\">" + audioSetupWithChannels (1000000, 2) + "</VALUE>\n")) },
+        { "compressed, 4 kB holding a channel mask of 4 million",
+          bytes (compressed (binaryPayload ({ { "audioSetup", audioSetupWithChannels (4000000, 2) } }))) },
 
         // What else keeps JUCE from reading a file safely, or whole.
         { "nested one deeper than the bound", bytes (xmlSettings ("<VALUE name=\"audioSetup\">" + overDeep + "</VALUE>\n")) },
         { "a state of more bytes than it holds", bytes (xmlSettings (xmlValue ("filterState", "10.AAAA"))) },
         { "a state with a spaced count", bytes (xmlSettings (xmlValue ("filterState", " 3.AAAA"))) },
         { "a state as an element", bytes (xmlSettings ("<VALUE name=\"filterState\"><a/></VALUE>\n")) },
+        { "binary, with an output channel mask one longer than the bound",
+          bytes ("PROP" + binaryPayload ({ { "audioSetup", audioSetupWithChannels (2, SettingsBounds::longestChannelMask + 1) } })) },
         { "a value of XML nested 50,000 deep", bytes (xmlSettings (xmlValue ("lastStateFile", escapedDeep))) },
         { "a folder", [] (const SettingsFolder& at) { ASSERT_TRUE (at.file.createDirectory()); } },
         { "a link to /dev/zero", [] (const SettingsFolder& at) { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (at.file, true)); } },
@@ -241,6 +254,9 @@ TEST (HostileSettingsFiles, FilesJuceWritesAreLeftAsTheyAre)
         { "a byte order mark, and no values", bytes ("\xef\xbb\xbf<PROPERTIES/>") },
         { "a state without a count", bytes (xmlSettings (xmlValue ("filterState", "AAAA"))) },
         { "a state of all it holds", bytes (xmlSettings (xmlValue ("filterState", "3.AAAA"))) },
+        { "channel masks as long as the bound",
+          bytes (xmlSettings ("<VALUE name=\"audioSetup\">"
+                              + audioSetupWithChannels (SettingsBounds::longestChannelMask, SettingsBounds::longestChannelMask) + "</VALUE>\n")) },
     };
 
     for (const auto& c : cases)

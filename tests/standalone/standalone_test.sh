@@ -172,8 +172,22 @@ compressed_1_MB_inflating_to_1_GiB() {
     } >"$1"
 }
 
+# The compressed format again: 4 kB that inflates to audio settings whose input channel mask, which
+# JUCE parses in time that grows with the square of its length, masks 4 million channels.
+compressed_4_kB_masking_4_million_channels() {
+    {
+        printf 'CPRP'
+        perl -MCompress::Raw::Zlib -e '
+            my ($zlib) = Compress::Raw::Zlib::Deflate->new (-Level => 9, -AppendOutput => 1);
+            my $out = "";
+            $zlib->deflate (pack ("V", 1) . "audioSetup\0<DEVICESETUP audioDeviceInChans=\"" . ("1" x 4000000) . "\"/>\0", $out);
+            $zlib->flush ($out);
+            print $out;'
+    } >"$1"
+}
+
 hostile_files=(nested_50000_deep state_of_minus_1_bytes state_of_4294967295_bytes a_pipe
-               compressed_1_MB_inflating_to_1_GiB)
+               compressed_1_MB_inflating_to_1_GiB compressed_4_kB_masking_4_million_channels)
 
 passed=0
 
