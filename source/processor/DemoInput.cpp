@@ -71,8 +71,9 @@ bool claimsMoreThanTheFileHolds (const juce::AudioFormatReader& reader, const ju
     return length * bytesPerFrame > file.getSize();
 }
 
-/** Why the file open in reader may not be read; empty when it may. */
-juce::String refusalBeforeReading (const juce::AudioFormatReader& reader, const juce::File& file)
+/** Why the file open in reader may not be read; empty when it may. `setUpRanDry` tells whether the
+    reader went to the end of the file while it read the header. */
+juce::String refusalBeforeReading (const juce::AudioFormatReader& reader, const juce::File& file, bool setUpRanDry)
 {
     if (reader.numChannels > mostDemoChannels)
         return "it has " + juce::String (reader.numChannels) + " channels, more than "
@@ -85,6 +86,9 @@ juce::String refusalBeforeReading (const juce::AudioFormatReader& reader, const 
                + "samples are not decoded";
     if (claimsMoreThanTheFileHolds (reader, file))
         return claimsMoreThanHeld;
+    // A plain file's reader stops at the end of its last chunk, unless a chunk claims to go further.
+    if (setUpRanDry)
+        return "a chunk in it runs past the end of the file";
     return {};
 }
 
@@ -106,7 +110,6 @@ std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& f
         if (std::unique_ptr<juce::AudioFormatReader> reader { format->createReaderFor (source.get(), false) })
         {
             stream = source.release(); // the reader owns it now
-            stream->forgetTheEnd();
             return reader;
         }
     }
@@ -133,7 +136,7 @@ DemoRead readDemoInput (juce::AudioFormatReader& reader, int maxSamples, const s
             audio.setSize (2, std::min (wanted, std::max (done + count, 2 * audio.getNumSamples())), true);
 
         if (! reader.read (&audio, done, count, done, true, true))
-            return {};
+            return { {}, "its audio could not be decoded" };
         done += count;
     }
     return { std::move (audio), {} };
@@ -165,8 +168,9 @@ juce::AudioBuffer<float> loadDemoInput (const juce::String& path)
     if (reader == nullptr)
         return {};
 
-    if (const auto reason = refusalBeforeReading (*reader, file); reason.isNotEmpty())
+    if (const auto reason = refusalBeforeReading (*reader, file, stream->hasRunDry()); reason.isNotEmpty())
         return refuse (reason);
+    stream->forgetTheEnd();
 
     // A plain file's length has just been checked against its size; a compressed one's is only claimed.
     auto demo = isUncompressed (*reader) ? readDemoInput (*reader)

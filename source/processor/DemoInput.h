@@ -22,8 +22,8 @@ struct DemoRead
 };
 
 /** Reads a reader's audio, up to maxSamples of it, into two channels: a mono source fills both, a
-    source of more channels gives its first two. Nothing when the source has no samples, more than
-    an int can count, or cannot be read.
+    source of more channels gives its first two. Nothing when the source has no samples or more than
+    an int can count; refused when the reader fails to read it.
 
     The audio is read in blocks of demoReadBlock samples into a buffer that grows with them, so a
     length that the header only claims is never allocated ahead. `sourceRanDry`, when given, tells
@@ -36,6 +36,7 @@ DemoRead readDemoInput (juce::AudioFormatReader& reader, int maxSamples = longes
     the path is empty or names nothing that a basic audio format reads. These are refused with one
     line on standard error: anything but a regular file, which could block the caller for good; a
     file of more than mostDemoChannels channels; samples that JUCE's WAV and AIFF readers report
-    without decoding (other than 8, 16, 24 or 32 bits, or floats of other than 32 bits); and a file
-    whose header claims more audio than the file holds. */
+    without decoding (other than 8, 16, 24 or 32 bits, or floats of other than 32 bits); a file
+    whose header claims more audio than the file holds; a WAV or AIFF file with a chunk that runs
+    past its end; and a file whose reader fails to read it. */
 juce::AudioBuffer<float> loadDemoInput (const juce::String& path);

@@ -2,6 +2,7 @@
 // restores projects as a DAW does, and the plug-in must never call back into the host's
 // restartComponent from inside those calls (a DAW that holds a lock across them would wait for itself).
 
+#include "HostileSupport.h"
 #include "ParamSpecs.h"
 #include "SdkHost.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -27,6 +29,99 @@ float normalised (const ParamSpec& definition, float plain)
 {
     return juce::NormalisableRange<float> (definition.min, definition.max, 0.0f, definition.skew).convertTo0to1 (plain);
 }
+
+// A component's state ends with JUCE's private data, its size as a 64-bit number, and this identifier.
+const std::string privateDataIdentifier = "JUCEPrivateData";
+
+size_t privateDataSizeField (const std::vector<char>& block)
+{
+    return block.size() - privateDataIdentifier.size() - sizeof (std::uint64_t);
+}
+
+std::uint64_t privateDataSize (const std::vector<char>& block)
+{
+    std::uint64_t size = 0;
+    std::memcpy (&size, block.data() + privateDataSizeField (block), sizeof size);
+    return size;
+}
+
+/** The plug-in's own state, then a 64-bit zero, the private data and the trailer, as the wrapper
+    writes them. */
+std::vector<char> withPrivateData (std::vector<char> ownState, const juce::MemoryBlock& privateData)
+{
+    const auto append = [&ownState] (const void* data, size_t size)
+    {
+        ownState.insert (ownState.end(), static_cast<const char*> (data), static_cast<const char*> (data) + size);
+    };
+    const std::uint64_t zero = 0, size = privateData.getSize();
+    append (&zero, sizeof zero);
+    append (privateData.getData(), privateData.getSize());
+    append (&size, sizeof size);
+    append (privateDataIdentifier.data(), privateDataIdentifier.size());
+    return ownState;
+}
+
+/** Private data in ValueTree's binary form, as a damaged or crafted project holds it. */
+namespace privateData
+{
+/** A tree holding one tree, `depth` levels down. */
+juce::MemoryBlock nestedTrees (int depth)
+{
+    juce::MemoryOutputStream out;
+    for (int level = 0; level <= depth; ++level)
+    {
+        out.writeString ("a");
+        out.writeCompressedInt (0); // properties
+        out.writeCompressedInt (level < depth ? 1 : 0); // children
+    }
+    return out.getMemoryBlock();
+}
+
+/** A tree whose bypass is an array holding one array, `depth` levels down. */
+juce::MemoryBlock nestedArrays (int depth)
+{
+    juce::MemoryOutputStream out;
+    out.writeString (privateDataIdentifier);
+    out.writeCompressedInt (1);
+    out.writeString ("Bypass");
+    for (int level = 0; level < depth; ++level)
+    {
+        out.writeCompressedInt (3); // the value's size, which the reader of arrays does not use
+        out.writeByte (7);          // an array
+        out.writeCompressedInt (1);
+    }
+    out.writeCompressedInt (0); // nothing
+    out.writeCompressedInt (0); // children
+    return out.getMemoryBlock();
+}
+
+/** A tree that claims `count` properties and holds none. */
+juce::MemoryBlock claimingProperties (int count)
+{
+    juce::MemoryOutputStream out;
+    out.writeString (privateDataIdentifier);
+    out.writeCompressedInt (count);
+    return out.getMemoryBlock();
+}
+
+/** What JUCE writes for a bypassed plug-in, with a value of every kind and a child beside it. */
+juce::MemoryBlock bypassedAmongValuesOfEveryKind()
+{
+    juce::ValueTree tree (privateDataIdentifier.c_str());
+    tree.setProperty ("Bypass", true, nullptr)
+        .setProperty ("int", 7, nullptr)
+        .setProperty ("int64", (juce::int64) 1 << 40, nullptr)
+        .setProperty ("double", 0.5, nullptr)
+        .setProperty ("false", false, nullptr)
+        .setProperty ("string", juce::String (juce::CharPointer_UTF8 ("t\xc3\xa9xt")), nullptr)
+        .setProperty ("binary", juce::MemoryBlock ("\0\1\2", 3), nullptr)
+        .setProperty ("array", juce::Array<juce::var> { 1, "two", juce::Array<juce::var> { 3.0 } }, nullptr);
+    tree.appendChild (juce::ValueTree ("Child").setProperty ("x", 1, nullptr), nullptr);
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    return out.getMemoryBlock();
+}
+} // namespace privateData
 
 /** A program, and some of the values it loads. */
 struct Program
@@ -85,6 +180,24 @@ protected:
     {
         const auto block = plugin.componentState();
         return juce::AudioProcessor::getXmlFromBinary (block.data(), (int) block.size());
+    }
+
+    /** The size, normalised, as the plug-in's saved state holds it. */
+    double savedSize()
+    {
+        const auto state = pluginState();
+        const auto* param = state != nullptr ? state->getChildByAttribute ("id", "size") : nullptr;
+        return param != nullptr ? normalised (paramSpecs()[(size_t) paramIndex ("size")], (float) param->getDoubleAttribute ("value"))
+                                : -1.0;
+    }
+
+    /** The wrapper's own bypass, which it keeps in the private data: the plug-in has none. */
+    Vst::ParamID bypassParameter()
+    {
+        for (int i = 0; i < plugin.parameterCount(); ++i)
+            if ((plugin.parameterInfo (i).flags & Vst::ParameterInfo::kIsBypass) != 0)
+                return plugin.parameterInfo (i).id;
+        return Vst::kNoParamId;
     }
 
     /** The controller shows every table parameter as the processor holds it. */
@@ -277,13 +390,10 @@ TEST_F (SdkHostedNimbra, AProjectsClaimedPrivateDataSizeIsCheckedAgainstItsBlock
     plugin.setControllerValue (size, 0.25);
     const auto saved = plugin.componentState();
 
-    // The block ends with JUCE's private data, its size as a 64-bit number, and an identifier.
-    const std::string identifier = "JUCEPrivateData";
-    ASSERT_GT (saved.size(), identifier.size() + 16);
-    ASSERT_EQ (std::string (saved.end() - (long) identifier.size(), saved.end()), identifier);
-    const auto sizeField = saved.size() - identifier.size() - sizeof (std::uint64_t);
-    std::uint64_t exact = 0;
-    std::memcpy (&exact, saved.data() + sizeField, sizeof exact);
+    ASSERT_GT (saved.size(), privateDataIdentifier.size() + 16);
+    ASSERT_EQ (std::string (saved.end() - (long) privateDataIdentifier.size(), saved.end()), privateDataIdentifier);
+    const auto sizeField = privateDataSizeField (saved);
+    const auto exact = privateDataSize (saved);
     ASSERT_GT (exact, 0u);
 
     const auto withClaimedSize = [&] (std::uint64_t claimed)
@@ -306,12 +416,12 @@ TEST_F (SdkHostedNimbra, AProjectsClaimedPrivateDataSizeIsCheckedAgainstItsBlock
         { "2^63", withClaimedSize (std::uint64_t (1) << 63), true },
         { "2^64 - 1", withClaimedSize (~std::uint64_t (0)), true },
         // A header with no text, 16 MiB of private data claimed, then the identifier: 31 bytes.
-        { "a crafted 31-byte block", [&identifier]
+        { "a crafted 31-byte block", []
           {
               std::vector<char> block { 'V', 'C', '2', '!', 0, 0, 0, 0 };
               const std::uint64_t claimed = 16 * 1024 * 1024;
               block.insert (block.end(), reinterpret_cast<const char*> (&claimed), reinterpret_cast<const char*> (&claimed) + 8);
-              block.insert (block.end(), identifier.begin(), identifier.end());
+              block.insert (block.end(), privateDataIdentifier.begin(), privateDataIdentifier.end());
               return block;
           }(), false },
     };
@@ -322,10 +432,62 @@ TEST_F (SdkHostedNimbra, AProjectsClaimedPrivateDataSizeIsCheckedAgainstItsBlock
         plugin.setControllerValue (size, 0.75);
         plugin.restoreState (c.block);
         plugin.turnMessageLoopFor (50);
-        const auto state = pluginState();
-        ASSERT_NE (state, nullptr);
-        const auto expected = normalised (paramSpecs()[(size_t) paramIndex ("size")], (float) state->getChildByAttribute ("id", "size")->getDoubleAttribute ("value"));
-        EXPECT_NEAR (expected, c.restores ? 0.25 : 0.75, 1.0e-4);
+        EXPECT_NEAR (savedSize(), c.restores ? 0.25 : 0.75, 1.0e-4);
     }
+}
+
+TEST_F (SdkHostedNimbra, AProjectsPrivateDataIsReadOnlyWithinBoundsAndOurOwnStateLoadsEitherWay)
+{
+    const auto size = idOf ("size");
+    const auto bypass = bypassParameter();
+    ASSERT_NE (bypass, Vst::kNoParamId);
+    plugin.setControllerValue (size, 0.25);
+    const auto saved = plugin.componentState();
+    const auto ownStateSize = privateDataSizeField (saved) - privateDataSize (saved) - sizeof (std::uint64_t);
+    const std::vector<char> ownState (saved.begin(), saved.begin() + (long) ownStateSize);
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock privateData;
+        bool read;
+    } cases[] = {
+        { "a bypass among values of every kind", privateData::bypassedAmongValuesOfEveryKind(), true },
+        // Each of these took the host down or held it for hours.
+        { "trees nested 50,000 deep", privateData::nestedTrees (50000), false },
+        { "arrays nested 200,000 deep", privateData::nestedArrays (200000), false },
+        { "2^31 - 1 properties claimed", privateData::claimingProperties (0x7fffffff), false },
+    };
+
+    hostile::HangWatch watch;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        plugin.setControllerValue (size, 0.75);
+        plugin.setControllerValue (bypass, c.read ? 0.0 : 1.0);
+        watch.run (c.what, [&] { plugin.restoreState (withPrivateData (ownState, c.privateData)); });
+        plugin.turnMessageLoopFor (50);
+        EXPECT_NEAR (savedSize(), 0.25, 1.0e-4);
+        // Read, the private data switches the bypass on; refused, it leaves the bypass as it was.
+        EXPECT_EQ (plugin.controllerValue (bypass), 1.0);
+    }
+
+    // Edits of real private data: each is read or refused, and our own state loads.
+    const auto real = privateData::bypassedAmongValuesOfEveryKind();
+    const std::string realText (static_cast<const char*> (real.getData()), real.getSize());
+    juce::Random random (hostile::fuzzSeed());
+    int bypassed = 0;
+    constexpr int edits = 300;
+    for (int i = 0; i < edits; ++i)
+    {
+        const auto edited = hostile::mutated (realText, random);
+        const auto what = "edit #" + std::to_string (i) + " (seed " + std::to_string (hostile::fuzzSeed()) + ")";
+        plugin.setControllerValue (size, 0.75);
+        plugin.setControllerValue (bypass, 0.0);
+        watch.run (what, [&] { plugin.restoreState (withPrivateData (ownState, juce::MemoryBlock (edited.data(), edited.size()))); });
+        ASSERT_NEAR (savedSize(), 0.25, 1.0e-4) << what;
+        bypassed += plugin.controllerValue (bypass) > 0.5 ? 1 : 0;
+    }
+    std::printf ("edits of real private data: %d, %d read as bypassed\n", edits, bypassed);
 }
 } // namespace

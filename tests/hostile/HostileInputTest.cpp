@@ -197,17 +197,39 @@ TEST (HostilePresetFolders, NeverStopThePluginFromLoading)
     EXPECT_TRUE (saved);
 }
 
-TEST (HostileDemoInputs, LeaveTheLiveInputWithOneLineEach)
+/** A scratch folder for demo files. */
+class HostileDemoInputs : public testing::Test
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("nimbra-hostile-demo-" + juce::Uuid().toString());
-    ASSERT_TRUE (folder.createDirectory());
-    const auto write = [&folder] (const char* name, const std::string& bytes)
+protected:
+    HostileDemoInputs() { EXPECT_TRUE (folder.createDirectory()); }
+    ~HostileDemoInputs() override { folder.deleteRecursively(); }
+
+    juce::File write (const char* name, const std::string& bytes)
     {
         const auto file = folder.getChildFile (name);
         EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
         return file;
-    };
+    }
+
+    /** A processor constructed with the file as its demo input, and what it said on stderr meanwhile. */
+    std::unique_ptr<ProcessorHarness> constructWithDemo (const juce::File& file, const std::string& what, std::string& said)
+    {
+        const ScopedDemoSetting demo (file.getFullPathName());
+        testing::internal::CaptureStderr();
+        std::unique_ptr<ProcessorHarness> host;
+        watch.run ("constructing with a demo input of " + what, [&] { host = std::make_unique<ProcessorHarness> (false); });
+        said = testing::internal::GetCapturedStderr();
+        return host;
+    }
+
+    // Unique per fixture: tests run in parallel processes.
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getChildFile ("nimbra-hostile-demo-" + juce::Uuid().toString());
+    HangWatch watch;
+};
+
+TEST_F (HostileDemoInputs, LeaveTheLiveInputWithOneLineEach)
+{
     const auto pipe = folder.getChildFile ("pipe.wav");
     ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
 
@@ -223,24 +245,33 @@ TEST (HostileDemoInputs, LeaveTheLiveInputWithOneLineEach)
         { "16-bit float WAV", write ("half float.wav", hostile::wav (1, 16, 3, 64, 64)) },
         { "12-bit AIFF", write ("twelve.aiff", hostile::aiff (1, 12, 64)) },
         { "3 KB FLAC claiming 2^31 - 1 samples", write ("endless.flac", hostile::flacClaiming (1500, 0x7fffffff)) },
+        { "chained Ogg, stereo then mono", write ("stereo then mono.ogg", hostile::chainedOgg (2, 1)) },
+        { "chained Ogg, 8 channels then mono", write ("8 then mono.ogg", hostile::chainedOgg (8, 1)) },
+        { "456-byte WAV ending inside a cue list", write ("cue list.wav", hostile::wavEndingInACueList()) },
     };
 
-    HangWatch watch;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const ScopedDemoSetting demo (c.file.getFullPathName());
-        testing::internal::CaptureStderr();
-        std::unique_ptr<ProcessorHarness> host;
-        watch.run (std::string ("constructing with a demo input of ") + c.name,
-                   [&] { host = std::make_unique<ProcessorHarness> (false); });
-        const auto said = testing::internal::GetCapturedStderr();
-
+        std::string said;
+        const auto host = constructWithDemo (c.file, c.name, said);
         for (const float sample : playTwoDryBlocks (*host))
             ASSERT_EQ (sample, liveInputLevel);
         EXPECT_EQ (std::count (said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_NE (said.find (c.file.getFullPathName().toStdString()), std::string::npos) << said;
     }
-    folder.deleteRecursively();
+}
+
+TEST_F (HostileDemoInputs, ACueListDamagedWithinTheFileLeavesTheAudioToPlay)
+{
+    // 2 MB of labels: each read the rest of the file for a text, so together they took minutes.
+    const auto file = write ("short labels.wav", hostile::wavWithShortCueLabels (1 << 18));
+    std::string said;
+    const auto host = constructWithDemo (file, "a WAV of 2^18 labels too short for their numbers", said);
+    EXPECT_EQ (said, "");
+
+    // The WAV's samples are all 0x1010.
+    for (const float sample : playTwoDryBlocks (*host))
+        ASSERT_NEAR (sample, (float) 0x1010 / 32768.0f, 1.0e-6f);
 }
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -72,7 +74,9 @@ TEST (DemoInput, ReadsTwoChannelsOrNothing)
     {
         SCOPED_TRACE (c.name);
         FakeReader reader (c.length, c.channels, c.readable);
-        const auto demo = readDemoInput (reader, c.longest).audio;
+        const auto read = readDemoInput (reader, c.longest);
+        EXPECT_EQ (read.refusal.isNotEmpty(), ! c.readable); // a reader that fails is reported
+        const auto& demo = read.audio;
         ASSERT_EQ (demo.getNumSamples(), c.samples);
         if (c.samples == 0)
             continue;
@@ -251,6 +255,21 @@ TEST_F (DemoFolder, CompressedFilesPlayAsTheirDecoderGivesThem)
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < demo.getNumSamples(); ++i)
                 ASSERT_EQ (demo.getSample (c, i), expected.getSample (c, i)) << "channel " << c << ", sample " << i;
+    }
+}
+
+TEST_F (DemoFolder, AChainedOggPlaysWholeWhenNoLaterStreamHasFewerChannelsThanTheFirst)
+{
+    for (const auto& [first, second] : { std::pair { 1, 2 }, std::pair { 2, 2 } })
+    {
+        SCOPED_TRACE (std::to_string (first) + " channels, then " + std::to_string (second));
+        const auto ogg = hostile::chainedOgg (first, second);
+        ASSERT_TRUE (folder.getChildFile ("chained.ogg").replaceWithData (ogg.data(), ogg.size()));
+
+        testing::internal::CaptureStderr();
+        const auto demo = loadDemoInput ("chained.ogg");
+        EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ (demo.getNumSamples(), 2 * hostile::chainedOggStreamLength);
     }
 }
 } // namespace

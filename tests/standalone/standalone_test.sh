@@ -3,9 +3,10 @@
 # optionally leaves something open in the editor, and checks that an interrupt then ends the program
 # cleanly, without a JUCE assertion on its output.
 # Without something to leave open, it does so without a settings file and then with the one that run
-# saved, both kept as they are; and then with each hostile settings file of the table below, which
+# saved, both kept as they are; then with each hostile settings file of the table below, which
 # the program must move aside, naming both paths in one line on stderr, before it starts on its
-# defaults.
+# defaults; and then with each hostile demo input of the table after it, which the program must
+# refuse with one line on stderr naming it.
 # Usage: standalone_test.sh PATH_TO_STANDALONE [SECONDS] [save-dialog|choice-menu|manual]
 set -uo pipefail
 
@@ -189,6 +190,30 @@ compressed_4_kB_masking_4_million_channels() {
 hostile_files=(nested_50000_deep state_of_minus_1_bytes state_of_4294967295_bytes a_pipe
                compressed_1_MB_inflating_to_1_GiB compressed_4_kB_masking_4_million_channels)
 
+# The hostile demo inputs: each function writes one to the path it is given.
+
+# A chained Ogg Vorbis file of a stereo stream and then a mono one (sox writes each).
+chained_ogg_stereo_then_mono() {
+    sox -r 44100 -c 2 -n "$1.first.ogg" synth 0.1 noise vol 0.5 &&
+        sox -r 44100 -c 1 -n "$1.second.ogg" synth 0.1 noise vol 0.5 &&
+        cat "$1.first.ogg" "$1.second.ogg" >"$1" &&
+        rm "$1.first.ogg" "$1.second.ogg"
+}
+
+# A 16-bit mono WAV of 200 samples whose last chunk, a list of cue texts, claims 100 bytes and ends
+# after its type, at the end of the file: 456 bytes.
+wav_ending_inside_a_cue_list() {
+    {
+        printf 'RIFF\x20\x02\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00'
+        printf '\x44\xac\x00\x00\x88\x58\x01\x00\x02\x00\x10\x00'
+        printf 'data\x90\x01\x00\x00'
+        head -c 400 /dev/zero
+        printf 'LIST\x64\x00\x00\x00adtl'
+    } >"$1"
+}
+
+hostile_demos=(chained_ogg_stereo_then_mono.ogg wav_ending_inside_a_cue_list.wav)
+
 passed=0
 
 # No settings file, then the one that run saved: the program keeps both where they are. With
@@ -213,21 +238,37 @@ if [ -n "$left_open" ]; then
     exit 0
 fi
 
-for trial in "${hostile_files[@]}"; do
-    home="$work/$trial"
-    settings="$home/.config/Nimbra.settings"
-    mkdir -p "$home/.config"
-    "$trial" "$settings" || fail "the file could not be made"
+# Has the function named by $trial (less any extension) write its hostile file to $1, runs the
+# program with HOME at $2 for a second, and checks that one line of its output names the file.
+run_with_hostile_file() {
+    local file="$1" home="$2"
+    mkdir -p "$(dirname "$file")" "$home"
+    "${trial%.*}" "$file" || fail "the file could not be made"
     log="$work/$trial.log"
 
     run_program "$home" 1
-    lines="$(grep -cF "$settings" "$log")"
-    [ "$lines" -eq 1 ] || fail "$lines lines of output name $settings, not 1"
+    local lines
+    lines="$(grep -cF "$file" "$log")"
+    [ "$lines" -eq 1 ] || fail "$lines lines of output name $file, not 1"
+}
+
+for trial in "${hostile_files[@]}"; do
+    settings="$work/$trial/.config/Nimbra.settings"
+    run_with_hostile_file "$settings" "$work/$trial"
     grep -F "$settings" "$log" | grep -qF "$settings.bad" || fail "the line does not name $settings.bad"
     [ -e "$settings.bad" ] || fail "the file is not kept at $settings.bad"
     passed=$((passed + 1))
 done
 trial=""
 
+for trial in "${hostile_demos[@]}"; do
+    demo="$work/$trial"
+    NIMBRA_DEMO_INPUT="$demo" run_with_hostile_file "$demo" "$work/$trial.home"
+    grep -qF "Nimbra: demo input $demo not used: " "$log" || fail "the line does not say the demo input is not used"
+    passed=$((passed + 1))
+done
+trial=""
+
 echo "$passed passed, 0 failed: on $display the window appeared and SIGINT ended the program cleanly" \
-     "without a settings file, with its own, and with each of ${#hostile_files[@]} hostile ones set aside"
+     "without a settings file, with its own, with each of ${#hostile_files[@]} hostile ones set aside" \
+     "and with each of ${#hostile_demos[@]} hostile demo inputs refused"

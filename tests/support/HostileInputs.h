@@ -120,20 +120,21 @@ inline std::string aiff (int channels, int bits, int frames)
     return std::string ((const char*) out.getData(), out.getDataSize());
 }
 
-/** A real mono 16-bit FLAC of `samples` samples of noise whose header then claims `claimedSamples`
-    (below 2^32). The noise is never negative: JUCE's FLAC reader shifts each decoded sample left,
-    which the sanitizers count as undefined for a negative one. */
-inline std::string flacClaiming (int samples, juce::uint32 claimedSamples)
+/** `samples` samples of noise in each of `channels` channels, written by `format` at 44.1 kHz in 16
+    bits. The noise is never negative: JUCE's FLAC reader shifts each decoded sample left, which the
+    sanitizers count as undefined for a negative one. */
+inline std::string encodedNoise (juce::AudioFormat& format, int channels, int samples)
 {
-    juce::AudioBuffer<float> noise (1, samples);
+    juce::AudioBuffer<float> noise (channels, samples);
     juce::Random random (7);
-    for (int i = 0; i < samples; ++i)
-        noise.setSample (0, i, 0.5f * random.nextFloat());
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            noise.setSample (c, i, 0.5f * random.nextFloat());
 
     juce::MemoryBlock bytes;
     {
         auto* out = new juce::MemoryOutputStream (bytes, false);
-        std::unique_ptr<juce::AudioFormatWriter> writer (juce::FlacAudioFormat().createWriterFor (out, 44100.0, 1, 16, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (out, 44100.0, (unsigned int) channels, 16, {}, 0));
         if (writer == nullptr)
         {
             delete out;
@@ -141,13 +142,63 @@ inline std::string flacClaiming (int samples, juce::uint32 claimedSamples)
         }
         writer->writeFromAudioSampleBuffer (noise, 0, samples);
     }
+    return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+}
+
+/** A real mono 16-bit FLAC of `samples` samples of noise whose header then claims `claimedSamples`
+    (below 2^32). */
+inline std::string flacClaiming (int samples, juce::uint32 claimedSamples)
+{
+    juce::FlacAudioFormat flac;
+    auto bytes = encodedNoise (flac, 1, samples);
+    if (bytes.size() < 4 + 4 + 14 + 4)
+        return {};
 
     // "fLaC", the stream-info block's header, then 13 bytes before the low 32 bits of the sample count.
-    auto* count = static_cast<unsigned char*> (bytes.getData()) + 4 + 4 + 14;
+    auto* count = reinterpret_cast<unsigned char*> (bytes.data()) + 4 + 4 + 14;
     count[-1] &= 0xf0;
     for (int i = 0; i < 4; ++i)
         count[i] = (unsigned char) (claimedSamples >> (24 - 8 * i));
-    return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    return bytes;
+}
+
+/** The samples in each stream of a chainedOgg: a tenth of a second. */
+inline constexpr int chainedOggStreamLength = 4410;
+
+/** A chained Ogg Vorbis file: a stream of noise in `firstChannels` channels, then another in
+    `secondChannels`. */
+inline std::string chainedOgg (int firstChannels, int secondChannels)
+{
+    juce::OggVorbisAudioFormat ogg;
+    return encodedNoise (ogg, firstChannels, chainedOggStreamLength) + encodedNoise (ogg, secondChannels, chainedOggStreamLength);
+}
+
+/** A 16-bit mono WAV of 200 samples, then a list of cue texts ("adtl") that claims `claimedBytes`
+    (its type included) and holds `held`: the RIFF chunk takes the list in as far as it claims to go. */
+inline std::string wavWithCueList (juce::uint32 claimedBytes, std::string_view held)
+{
+    auto file = wav (1, 16, 1, 400, 400);
+    const auto riffSize = juce::ByteOrder::swapIfBigEndian ((juce::uint32) file.size() + claimedBytes);
+    file.replace (4, 4, reinterpret_cast<const char*> (&riffSize), 4);
+
+    juce::MemoryOutputStream list;
+    list.write ("LIST", 4);
+    list.writeInt ((int) claimedBytes);
+    list.write ("adtl", 4);
+    list.write (held.data(), held.size());
+    return file.append (static_cast<const char*> (list.getData()), list.getDataSize());
+}
+
+/** The list claims 100 bytes and ends after its type, at the end of the file: 456 bytes. */
+inline std::string wavEndingInACueList()
+{
+    return wavWithCueList (100, {});
+}
+
+/** The list holds `count` labels, each too short for the number that opens it. */
+inline std::string wavWithShortCueLabels (int count)
+{
+    return wavWithCueList ((juce::uint32) (4 + 8 * count), repeated (std::string_view ("labl\0\0\0\0", 8), count));
 }
 
 /** JSON nested `depth` levels deep, as arrays. */
