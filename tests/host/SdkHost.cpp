@@ -388,9 +388,79 @@ void HostedPlugin::closeEditor()
     view->release();
     view = nullptr;
 
+    if (window != 0)
+    {
+        auto* x = static_cast<Display*> (display);
+        XDestroyWindow (x, window);
+        XFlush (x);
+        window = 0;
+    }
+}
+
+std::pair<int, int> HostedPlugin::editorSize()
+{
+    ViewRect size;
+    if (view == nullptr || view->getSize (&size) != kResultTrue)
+        return { 0, 0 };
+    return { size.getWidth(), size.getHeight() };
+}
+
+unsigned long HostedPlugin::viewableEditorWindow()
+{
+    auto* x = static_cast<Display*> (display);
+    if (x == nullptr || window == 0)
+        return 0;
+
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    unsigned long viewable = 0;
+    if (XQueryTree (x, window, &root, &parent, &children, &count) != 0 && count > 0)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes (x, children[0], &attributes) != 0 && attributes.map_state == IsViewable)
+            viewable = children[0];
+    }
+    if (children != nullptr)
+        XFree (children);
+    return viewable;
+}
+
+void HostedPlugin::sendXEmbed (XEmbedMessage message)
+{
+    auto* x = static_cast<Display*> (display);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = viewableEditorWindow();
+    event.xclient.message_type = XInternAtom (x, "_XEMBED", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = message;
+    event.xclient.data.l[3] = (long) window; // the embedder, which XEMBED_EMBEDDED_NOTIFY names
+    XSendEvent (x, event.xclient.window, False, NoEventMask, &event);
+    XSync (x, False);
+}
+
+void HostedPlugin::focusEditor()
+{
+    auto* x = static_cast<Display*> (display);
+    XSetInputFocus (x, viewableEditorWindow(), RevertToParent, CurrentTime);
+    XSync (x, False);
+}
+
+void HostedPlugin::moveFrame()
+{
+    auto* x = static_cast<Display*> (display);
+    XMoveWindow (x, window, 20, 10);
+    XSync (x, False);
+}
+
+void HostedPlugin::destroyFrame()
+{
     auto* x = static_cast<Display*> (display);
     XDestroyWindow (x, window);
-    XFlush (x);
+    XSync (x, False);
+    window = 0;
 }
 
 void HostedPlugin::turnMessageLoopFor (int milliseconds)

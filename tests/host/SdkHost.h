@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace sdkhost
@@ -104,6 +105,16 @@ private:
     std::vector<Timer> timers;
 };
 
+/** The XEmbed messages an embedder sends the window it holds. */
+enum XEmbedMessage : long
+{
+    embeddedNotify = 0,
+    windowActivate = 1,
+    windowDeactivate = 2,
+    focusIn = 4,
+    focusOut = 5
+};
+
 /** One instance of the plug-in in a module of its own, set up as a DAW sets one up. */
 class HostedPlugin
 {
@@ -127,6 +138,20 @@ public:
     bool openEditor();
     void closeEditor();
     bool editorIsOpen() const noexcept { return view != nullptr; }
+
+    /** The editor's size as the view reports it, in pixels. */
+    std::pair<int, int> editorSize();
+    /** The plug-in's window inside the frame once the server shows it, else 0. */
+    unsigned long viewableEditorWindow();
+    /** Sends the plug-in's window an XEmbed message, as an embedder does. */
+    void sendXEmbed (XEmbedMessage message);
+    /** Gives the plug-in's window the keyboard focus. */
+    void focusEditor();
+    /** Moves the frame: every client that watches the screen's top-level windows hears of it. */
+    void moveFrame();
+    /** Destroys the frame, and the plug-in's window with it, before the view is removed, as some
+        hosts and a closing window manager do; closeEditor() then only removes the view. */
+    void destroyFrame();
 
     /** Lets the plug-in's messages arrive: the frame's run loop with the editor open; otherwise
         its own message thread does the work, and this only waits. */

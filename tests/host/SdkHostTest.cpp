@@ -1,7 +1,10 @@
 // The built plug-in in a host made straight of the VST3 SDK's interfaces: the host picks programs and
 // restores projects as a DAW does, and the plug-in must never call back into the host's
 // restartComponent from inside those calls (a DAW that holds a lock across them would wait for itself).
+// The host also takes the editor's window away as hosts and window managers do, and no X error of the
+// plug-in's may reach the host's handler (GDK's ends the process).
 
+#include "FatalXErrors.h"
 #include "HostileSupport.h"
 #include "ParamSpecs.h"
 #include "SdkHost.h"
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace
@@ -489,5 +493,62 @@ TEST_F (SdkHostedNimbra, AProjectsPrivateDataIsReadOnlyWithinBoundsAndOurOwnStat
         bypassed += plugin.controllerValue (bypass) > 0.5 ? 1 : 0;
     }
     std::printf ("edits of real private data: %d, %d read as bypassed\n", edits, bypassed);
+}
+
+// A host may destroy the window it gave the editor before it removes the view, and a window manager
+// destroys its frames when it likes, while messages about them still wait for the plug-in. A GDK host
+// ends the process on any X error it has not trapped itself: none of the plug-in's may reach it.
+TEST_F (SdkHostedNimbra, AFrameDestroyedUnderTheEditorWithMessagesWaitingLeavesTheHostsErrorHandlerAlone)
+{
+    using namespace sdkhost;
+    const struct
+    {
+        const char* what;
+        std::function<void()> queue;
+    } cases[] = {
+        { "embedded, activated and focused", [this]
+          {
+              plugin.sendXEmbed (embeddedNotify);
+              plugin.sendXEmbed (windowActivate);
+              plugin.focusEditor();
+              plugin.sendXEmbed (focusIn);
+          } },
+        { "losing the focus", [this]
+          {
+              plugin.focusEditor();
+              plugin.sendXEmbed (focusOut);
+              plugin.sendXEmbed (windowDeactivate);
+          } },
+        { "the frame moved", [this] { plugin.moveFrame(); } },
+        { "nothing", [] {} },
+    };
+
+    const auto openAndShow = [this]
+    {
+        return plugin.openEditor() && plugin.turnMessageLoopUntil ([this] { return plugin.viewableEditorWindow() != 0; });
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const FatalXErrors hostHandler;
+        ASSERT_TRUE (openAndShow());
+        plugin.turnMessageLoopFor (100);
+        const auto size = plugin.editorSize();
+        c.queue();
+        plugin.destroyFrame();
+        plugin.turnMessageLoopFor (100);
+        EXPECT_EQ (plugin.editorSize(), size) << "a window that is gone keeps its size";
+        plugin.closeEditor();
+        plugin.turnMessageLoopFor (100);
+        EXPECT_EQ (hostHandler.seen(), std::vector<std::string> {});
+    }
+
+    // The host goes on: the editor opens again, and closes in the usual order.
+    const FatalXErrors hostHandler;
+    EXPECT_TRUE (openAndShow());
+    plugin.closeEditor();
+    plugin.turnMessageLoopFor (100);
+    EXPECT_EQ (hostHandler.seen(), std::vector<std::string> {});
 }
 } // namespace
