@@ -10,6 +10,8 @@ packages=(
     juce-modules-source
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils xdotool fonts-dejavu-core
+    # The editor tests that depend on the keyboard focus run under a window manager.
+    openbox
     # The standalone test compresses one of its settings files with perl's zlib.
     perl
     libjack-jackd2-dev

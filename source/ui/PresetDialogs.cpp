@@ -17,6 +17,38 @@ EditorAlert::~EditorAlert()
     setLookAndFeel (nullptr);
 }
 
+std::unique_ptr<juce::ComponentTraverser> EditorAlert::createKeyboardFocusTraverser()
+{
+    // A window that gains the focus hands the keyboard to its default component. Under a window
+    // manager that happens some time after the window shows, when a focus asked for before has
+    // come to nothing; and JUCE puts an alert's buttons first, so it would be a button.
+    struct TextFieldFirst final : juce::KeyboardFocusTraverser
+    {
+        juce::Component* getDefaultComponent (juce::Component* parent) override
+        {
+            for (auto* component : getAllComponents (parent))
+                if (dynamic_cast<juce::TextEditor*> (component) != nullptr && component->getWantsKeyboardFocus())
+                    return component;
+            return KeyboardFocusTraverser::getDefaultComponent (parent);
+        }
+    };
+    return std::make_unique<TextFieldFirst>();
+}
+
+bool EditorAlert::keyPressed (const juce::KeyPress& key)
+{
+    // The keyboard is with a window this one blocks, or with none, yet a key reached this window:
+    // X delivers a key typed just as the window manager activates this window before JUCE has seen
+    // the activation, and the focus may have moved on meanwhile. Take the keyboard, deliver the key.
+    if (! hasKeyboardFocus (true))
+    {
+        grabKeyboardFocus();
+        if (auto* peer = getPeer(); peer != nullptr && hasKeyboardFocus (true))
+            return peer->handleKeyPress (key);
+    }
+    return juce::AlertWindow::keyPressed (key);
+}
+
 EditorAlert& showSavePresetDialog (juce::Component& owner, const juce::String& initialName,
                                    std::function<void (const juce::String&)> save)
 {
@@ -36,11 +68,9 @@ EditorAlert& showSavePresetDialog (juce::Component& owner, const juce::String& i
         if (presetFileStem (name).isNotEmpty() && save)
             save (name);
     };
+    // Taking the keyboard puts it in the name field, whose whole text is then selected: typing
+    // replaces it.
     dialog->enterModalState (true, juce::ModalCallbackFunction::create (std::move (onDismissed)), true);
-
-    // The window hands the keyboard to its first button; a name should be typed at once. The whole
-    // name is selected, so typing replaces it.
-    dialog->getTextEditor ("name")->grabKeyboardFocus();
     return *dialog;
 }
 

@@ -8,7 +8,9 @@
 
 namespace zr::nb::ui
 {
-/** An alert drawn like the editor, with a look of its own: it never depends on the editor's. */
+/** An alert drawn like the editor, with a look of its own: it never depends on the editor's. The
+    keyboard goes to its first text field, if it has one, whenever the window takes the keyboard, and
+    keys typed at the alert while the keyboard is elsewhere go there too. */
 class EditorAlert final : public juce::AlertWindow
 {
 public:
@@ -16,6 +18,9 @@ public:
     ~EditorAlert() override;
 
     const juce::String& getMessage() const noexcept { return message; }
+
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
     LookAndFeelNb look;

@@ -1,7 +1,10 @@
-// The save dialog: typing goes to the name at once, Return saves the trimmed name, Escape and names
-// that give no file save nothing; the alert that reports a failed save.
-#include "EditorTestSupport.h"
+// The save dialog: typing goes to the name at once, also where a window manager activates the
+// dialog's window some time after it shows; Return saves the trimmed name, Escape and names that give
+// no file save nothing; the alert that reports a failed save.
+#include "DesktopInput.h"
+#include "EditorOnScreen.h"
 #include "PresetDialogs.h"
+#include "WindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,26 @@ TEST (SaveDialog, TheNameFieldHasTheKeyboardAtOnceAndTypingReplacesTheName)
     EXPECT_EQ (saved, juce::StringArray ("Dusk"));
 }
 
+TEST (SaveDialog, KeysThatReachTheDialogWhileTheKeyboardIsElsewhereGoToTheName)
+{
+    juce::Component owner;
+    juce::StringArray saved;
+    showSavePresetDialog (owner, "Init", [&saved] (const juce::String& name) { saved.add (name); });
+    deliverPendingMessages();
+
+    // As while a window manager activates the dialog: the keyboard is still with another window,
+    // or JUCE has not yet seen the activation, and keys come to the dialog itself.
+    auto* dialog = frontAlert();
+    ASSERT_NE (dialog, nullptr);
+    juce::Component::unfocusAllComponents();
+    ASSERT_FALSE (dialog->hasKeyboardFocus (true));
+
+    typeOnAlert (*dialog, "Dusk");
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), "Dusk");
+    pressOnAlert (*dialog, juce::KeyPress::returnKey);
+    EXPECT_EQ (saved, juce::StringArray ("Dusk"));
+}
+
 TEST (SaveDialog, AFailureAlertNamesTheFolder)
 {
     juce::Component owner;
@@ -74,6 +97,59 @@ TEST (SaveDialog, AFailureAlertNamesTheFolder)
     EXPECT_EQ (alert->getMessage(), "The preset could not be saved.\n/nowhere/Presets");
     pressOnAlert (*alert, juce::KeyPress::returnKey);
     EXPECT_EQ (frontAlert(), nullptr);
+}
+
+/** The editor on a desktop with a window manager, worked through the X server as a user works it. */
+class SaveDialogOnDesktop : public EditorOnScreen
+{
+protected:
+    WindowManager windowManager;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (windowManager.isRunning()) << "openbox could not be started (Debian package openbox)";
+        EditorOnScreen::SetUp();
+        // Mapping a window the window manager has shown already does nothing; --sync waits until it has.
+        ASSERT_TRUE (sendDesktopInput ({ "windowmap", "--sync", editorWindow() })) << "the window manager shows the editor";
+    }
+
+    juce::String editorWindow() const { return juce::String ((juce::pointer_sized_uint) editor->getWindowHandle()); }
+
+    /** A real click on the top bar's button with this text. */
+    bool clickOn (const juce::String& text)
+    {
+        const auto centre = editor->getLocalArea (&topBarButton (text), topBarButton (text).getLocalBounds()).getCentre();
+        return sendDesktopInput ({ "mousemove", "--window", editorWindow(), juce::String (centre.x), juce::String (centre.y),
+                                   "click", "1" });
+    }
+};
+
+TEST_F (SaveDialogOnDesktop, ANameTypedAsSoonAsTheDialogOpensIsSaved)
+{
+    juce::StringArray typed, saved;
+    for (int attempt = 1; attempt <= 10; ++attempt)
+    {
+        ASSERT_TRUE (clickOn ("Save")) << "xdotool (Debian package xdotool)";
+        ASSERT_TRUE (turnMessageLoopUntil ([] { return frontAlert() != nullptr && frontAlert()->getPeer()->isFocused(); }))
+            << "the dialog opens and the window manager gives its window the keyboard";
+
+        // At once: X has given the dialog's window the keyboard, though JUCE may not have seen that yet.
+        typed.add ("Dusk " + juce::String (attempt));
+        ASSERT_TRUE (sendDesktopInput ({ "type", typed.strings.getLast() }));
+        ASSERT_TRUE (sendDesktopInput ({ "key", "Return" }));
+        turnMessageLoopUntil ([] { return frontAlert() == nullptr; });
+
+        if (auto* dialog = frontAlert())
+        {
+            saved.add ("(nothing: the dialog stayed open)");
+            pressOnAlert (*dialog, juce::KeyPress::escapeKey);
+        }
+        else
+        {
+            saved.add (processor.presetName.get());
+        }
+    }
+    EXPECT_EQ (saved.joinIntoString (", "), typed.joinIntoString (", "));
 }
 } // namespace
 } // namespace zr::nb::ui

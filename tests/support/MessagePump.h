@@ -18,11 +18,11 @@ inline void deliverPendingMessages()
     }
 }
 
-/** Turns the message loop, on the message thread, until `done` holds; false when a generous bound
-    passes first. Timers and work posted from other threads arrive meanwhile. */
-inline bool turnMessageLoopUntil (const std::function<bool()>& done)
+/** Turns the message loop, on the message thread, until `done` holds; false when the bound (by
+    default a generous one) passes first. Timers and work posted from other threads arrive meanwhile. */
+inline bool turnMessageLoopUntil (const std::function<bool()>& done, juce::uint32 milliseconds = 5000)
 {
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + milliseconds;
     while (! done())
     {
         if (juce::Time::getMillisecondCounter() > giveUpAt)

@@ -1,16 +1,10 @@
 #pragma once
 
-#include <csignal>
-#include <cstdio>
+#include "ServiceProcess.h"
+
 #include <cstdlib>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 /** A private Xvfb server for the lifetime of this object; DISPLAY points at it while it runs.
     It takes the first free display number from a spot in 200 to 399 that depends on the process,
@@ -30,16 +24,6 @@ public:
             setenv ("DISPLAY", display.c_str(), 1);
     }
 
-    ~VirtualDisplay()
-    {
-        if (pid > 0)
-        {
-            // SIGTERM, not SIGKILL, so the server removes its lock file and socket.
-            kill (pid, SIGTERM);
-            waitpid (pid, nullptr, 0);
-        }
-    }
-
     VirtualDisplay (const VirtualDisplay&) = delete;
     VirtualDisplay& operator= (const VirtualDisplay&) = delete;
 
@@ -57,48 +41,16 @@ public:
     }
 
 private:
-    /** Starts a server on one display number; it fails at once when the number is taken. */
+    /** Starts a server on one display number; it fails at once when the number is taken. The
+        server writes its number to -displayfd once it accepts connections. */
     void tryToStart (int number)
     {
-        int pipeEnds[2];
-        if (pipe (pipeEnds) != 0)
-            return;
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addclose (&actions, pipeEnds[0]);
-        posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], 3);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-
         const auto name = ":" + std::to_string (number);
-        const char* arguments[] = { "Xvfb", name.c_str(), "-displayfd", "3", "-screen", "0", "1600x1200x24",
-                                    "-nolisten", "tcp", nullptr };
-        pid_t child = -1;
-        if (posix_spawnp (&child, "Xvfb", &actions, nullptr, const_cast<char**> (arguments), environ) != 0)
-            child = -1;
-        posix_spawn_file_actions_destroy (&actions);
-        close (pipeEnds[1]);
-
-        // The server writes its display number once it accepts connections.
-        std::string written;
-        char c = 0;
-        while (child > 0 && read (pipeEnds[0], &c, 1) == 1 && c != '\n')
-            written += c;
-        close (pipeEnds[0]);
-
-        if (written == std::to_string (number))
-        {
-            pid = child;
+        if (server.start ({ "Xvfb", name, "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp" },
+                          3, std::to_string (number)))
             display = name;
-        }
-        else if (child > 0)
-        {
-            kill (child, SIGTERM);
-            waitpid (child, nullptr, 0);
-        }
     }
 
-    pid_t pid = -1;
+    ServiceProcess server;
     std::string display;
 };
