@@ -1,5 +1,6 @@
-// An instance that a host has loaded but nobody uses costs nothing: with its editor closed, no
-// thread of it wakes to look for work, however many instances a session holds.
+// An instance that a host has loaded but nobody uses costs nothing: with its editor closed, or open
+// in a window the host has hidden, no thread of it wakes to look for work, however many instances
+// a session holds.
 
 #include "SdkHost.h"
 
@@ -48,6 +49,16 @@ TEST (IdleInstance, NoThreadOfAnIdleInstanceWakesToLookForWork)
               plugin.closeEditor();
               return true;
           } },
+        { "open in a window the host hid", [] (HostedPlugin& plugin)
+          {
+              if (! plugin.openEditor())
+                  return false;
+              plugin.turnMessageLoopFor (300);
+              plugin.showEditorWindow (false);
+              // A window's frame clock runs until its picture has gone unused for 3 s.
+              plugin.turnMessageLoopFor (3000);
+              return true;
+          } },
     };
 
     for (const auto& state : states)
@@ -58,8 +69,8 @@ TEST (IdleInstance, NoThreadOfAnIdleInstanceWakesToLookForWork)
         ASSERT_TRUE (state.leave (plugin));
         plugin.turnMessageLoopFor (500); // what the change left to do is done
 
-        // A thread that polls wakes hundreds of times a second; an idle instance's timers wake
-        // JUCE's timer and message threads a few dozen times.
+        // A thread that polls wakes hundreds of times a second, and so do an editor's animations;
+        // an idle instance's timers wake JUCE's timer and message threads a few dozen times.
         const auto before = sleepsOfOtherThreads();
         plugin.turnMessageLoopFor (1000);
         long wakeups = 0;

@@ -391,6 +391,19 @@ void HostedPlugin::closeEditor()
     XFlush (x);
 }
 
+void HostedPlugin::showEditorWindow (bool shown)
+{
+    if (view == nullptr)
+        return;
+
+    auto* x = static_cast<Display*> (display);
+    if (shown)
+        XMapWindow (x, window);
+    else
+        XUnmapWindow (x, window);
+    XFlush (x);
+}
+
 void HostedPlugin::turnMessageLoopFor (int milliseconds)
 {
     if (view != nullptr)

@@ -122,6 +122,9 @@ public:
     bool openEditor();
     void closeEditor();
     bool editorIsOpen() const noexcept { return view != nullptr; }
+    /** Hides or shows the host's window around the open editor without telling the plug-in, as
+        Ardour does when its plug-in window closes and opens again. */
+    void showEditorWindow (bool shown);
 
     /** Lets the plug-in's messages arrive: the frame's run loop with the editor open; otherwise
         its own message thread does the work, and this only waits. */
