@@ -1,19 +1,89 @@
 #include "PendingProgram.h"
 
+#include <semaphore.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 namespace
 {
-// Short enough that a host's program change sounds at once, long enough to cost nothing while idle.
-constexpr int checkIntervalMs = 50;
+// Short enough that a program the host asks for again at once sounds at once, long enough that a
+// host changing programs without pause loads no more than twenty a second.
+constexpr int offerIntervalMs = 50;
 } // namespace
+
+/** The thread every instance shares, asleep until a request comes. Posting to a semaphore takes no
+    lock and allocates nothing, so the audio thread may wake it; this thread then posts each waiting
+    request on to the message thread, as the audio thread may not. */
+class PendingProgram::Waker final : private juce::Thread
+{
+public:
+    Waker() : juce::Thread ("Nimbra programs") // Linux keeps only names of up to 15 characters
+    {
+        sem_init (&requests, 0, 0);
+        startThread();
+    }
+
+    ~Waker() override
+    {
+        signalThreadShouldExit();
+        sem_post (&requests);
+        stopThread (-1);
+        sem_destroy (&requests);
+    }
+
+    void watch (PendingProgram& pending)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        watched.push_back (&pending);
+    }
+
+    /** Once this returns, the thread no longer touches `pending`. */
+    void forget (PendingProgram& pending)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        watched.erase (std::remove (watched.begin(), watched.end(), &pending), watched.end());
+    }
+
+    /** Any thread. */
+    void wake() noexcept { sem_post (&requests); }
+
+private:
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            if (sem_wait (&requests) != 0)
+                continue; // interrupted by a signal
+            // One pass serves every request made so far.
+            while (sem_trywait (&requests) == 0)
+            {
+            }
+
+            const std::lock_guard<std::mutex> guard (lock);
+            for (auto* pending : watched)
+                if (pending->peek() != none)
+                    pending->triggerAsyncUpdate();
+        }
+    }
+
+    sem_t requests;
+    std::mutex lock;
+    std::vector<PendingProgram*> watched;
+
+    JUCE_DECLARE_NON_COPYABLE (Waker)
+};
 
 PendingProgram::PendingProgram (std::function<void()> callback)
     : onRequestWaiting (std::move (callback))
 {
-    startTimer (checkIntervalMs);
+    waker->watch (*this);
 }
 
 PendingProgram::~PendingProgram()
 {
+    waker->forget (*this);
     stopTimer();
 }
 
@@ -23,6 +93,7 @@ void PendingProgram::request (int index, std::uint64_t askedAt) noexcept
     if (index < 0 || static_cast<std::uint64_t> (index) > indexMask)
         return;
     waiting.store ((askedAt << indexBits) | static_cast<std::uint64_t> (index));
+    waker->wake();
 }
 
 PendingProgram::Request PendingProgram::unpack (std::uint64_t word) noexcept
@@ -33,8 +104,28 @@ PendingProgram::Request PendingProgram::unpack (std::uint64_t word) noexcept
     return { static_cast<int> (word & indexMask), word >> indexBits };
 }
 
+void PendingProgram::handleAsyncUpdate()
+{
+    // With the timer running, a request was offered less than an interval ago: the timer offers this one.
+    if (! isTimerRunning())
+        offerWaitingRequest();
+}
+
 void PendingProgram::timerCallback()
 {
-    if (peek() != none)
-        onRequestWaiting();
+    offerWaitingRequest();
+}
+
+void PendingProgram::offerWaitingRequest()
+{
+    if (peek() == none)
+    {
+        stopTimer();
+        return;
+    }
+
+    onRequestWaiting();
+    // An interval later the timer looks again: a request the owner could not take yet is offered
+    // again, and one made meanwhile waits for the interval to pass.
+    startTimer (offerIntervalMs);
 }

@@ -8,12 +8,14 @@
 
 /** A program change that reached the processor away from the message thread, waiting there.
 
-    Asking takes no lock and allocates nothing, so even the audio thread may ask. A timer on the
-    message thread sees the request and runs the owner's callback, which takes it away; the latest
-    request wins. Each request carries the time it was asked at, so that its load can leave alone
-    what changed after it (see ParameterChangeStamps).
+    Asking takes no lock, allocates nothing and posts no message, so even the audio thread may ask:
+    it only wakes a thread that every instance shares, which hands the request on to the message
+    thread. There the owner's callback runs and takes it away; the latest request wins. While a
+    request waits, a timer offers it again every 50 ms; while none waits, nothing runs. Each request
+    carries the time it was asked at, so that its load can leave alone what changed after it (see
+    ParameterChangeStamps).
 */
-class PendingProgram final : private juce::Timer
+class PendingProgram final : private juce::AsyncUpdater, private juce::Timer
 {
 public:
     static constexpr int none = -1;
@@ -40,16 +42,21 @@ public:
     Request take() noexcept { return unpack (waiting.exchange (nothingWaiting)); }
 
 private:
+    class Waker;
+
     // The index and the time share one word, so a request is always read whole, whichever threads
     // ask at once. 2^44 changes outlast any session; 2^20 presets outnumber any folder.
     static constexpr int indexBits = 20;
     static constexpr std::uint64_t nothingWaiting = ~std::uint64_t (0);
 
     static Request unpack (std::uint64_t word) noexcept;
+    void handleAsyncUpdate() override;
     void timerCallback() override;
+    void offerWaitingRequest();
 
     std::atomic<std::uint64_t> waiting { nothingWaiting };
     std::function<void()> onRequestWaiting;
+    juce::SharedResourcePointer<Waker> waker;
 
     JUCE_DECLARE_NON_COPYABLE (PendingProgram)
 };

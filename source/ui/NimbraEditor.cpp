@@ -2,6 +2,7 @@
 #include "NimbraEditor.h"
 
 #include "EmbeddedManual.h"
+#include "HiddenWindow.h"
 #include "Palette.h"
 #include "PresetDialogs.h"
 #include "PresetLibrary.h"
@@ -13,6 +14,9 @@ constexpr int minimumWidth = NimbraEditor::designWidth / 2, minimumHeight = Nimb
 constexpr int maximumWidth = NimbraEditor::designWidth * 3 / 2, maximumHeight = NimbraEditor::designHeight * 3 / 2;
 constexpr int initialWidth = 1054, initialHeight = 663; // 85 % of the design size
 constexpr int repaintPeriodMs = 125;
+// While the host hides the window, the timer only looks twice a second whether it shows again,
+// should no paint tell first.
+constexpr int hiddenCheckPeriodMs = 500;
 
 const juce::Rectangle<int> pageArea { 0, 60, 1240, 690 };
 const juce::Rectangle<int> helpBarArea { 0, 750, 1240, 30 };
@@ -92,6 +96,12 @@ void NimbraEditor::resized()
 
 void NimbraEditor::timerCallback()
 {
+    // A host may hide the window without a word (Ardour does when its plug-in window closes).
+    if (zr::nb::ui::isInHiddenWindow (*this) != windowHidden)
+        setWindowHidden (! windowHidden);
+    if (windowHidden)
+        return;
+
     if (processorRef.presetName.get() != presetNameButton.getButtonText())
         presetNameButton.setButtonText (processorRef.presetName.get());
 
@@ -128,7 +138,7 @@ void NimbraEditor::showManual (bool open)
     {
         manual.reset();
         manualButton.setToggleState (false, juce::dontSendNotification);
-        backdrop.setVisible (true);
+        showSurfaceOrManual();
         coveredSurface.release();
         return;
     }
@@ -146,13 +156,28 @@ void NimbraEditor::showManual (bool open)
         });
     };
 
-    // Nothing beneath the manual paints or animates while it covers the surface.
-    backdrop.setVisible (false);
-    addAndMakeVisible (*viewer);
+    addChildComponent (*viewer);
     viewer->setBounds (getLocalBounds());
-    viewer->grabKeyboardFocus();
     manual = std::move (viewer);
+    showSurfaceOrManual();
+    manual->grabKeyboardFocus();
     manualButton.setToggleState (true, juce::dontSendNotification);
+}
+
+void NimbraEditor::showSurfaceOrManual()
+{
+    // Nothing beneath the manual paints or animates while it covers the surface, and nothing at
+    // all while the window is hidden.
+    backdrop.setVisible (! windowHidden && manual == nullptr);
+    if (manual != nullptr)
+        manual->setVisible (! windowHidden);
+}
+
+void NimbraEditor::setWindowHidden (bool hidden)
+{
+    windowHidden = hidden;
+    showSurfaceOrManual();
+    startTimer (hidden ? hiddenCheckPeriodMs : repaintPeriodMs);
 }
 
 void NimbraEditor::stepPreset (int step)

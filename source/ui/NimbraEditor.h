@@ -6,7 +6,9 @@
 #include "LookAndFeelNb.h"
 #include "ManualView.h"
 #include "NimbraProcessor.h"
+#include "PollClock.h"
 #include "PopupOwner.h"
+#include "ShowingWatcher.h"
 #include "SimplePage.h"
 #include "StillPicture.h"
 
@@ -72,12 +74,22 @@ private:
     void repaintChangedReadings();
     void paintBackdrop (juce::Graphics& g);
     void drawMeter (juce::Graphics& g, float x, const juce::String& label, float level);
+    /** The surface, or the manual over it, while the window shows; neither while it is hidden. */
+    void showSurfaceOrManual();
+    void setWindowHidden (bool hidden);
     void startSnapshotMode();
     void writeSnapshot (const juce::String& path, bool manualFlag);
 
     NimbraProcessor& processorRef;
     zr::nb::ui::LookAndFeelNb lookAndFeel; // before every component, so it outlives them all
     Backdrop backdrop;
+    // The controls' poll sleeps while none shows: the surface wakes it when it shows again.
+    juce::SharedResourcePointer<zr::nb::ui::PollClock> pollClock;
+    zr::nb::ui::ShowingWatcher surfaceShowing { backdrop, [this] (bool showing)
+    {
+        if (showing)
+            pollClock->wake();
+    } };
     zr::nb::ui::SimplePage simplePage;
     zr::nb::ui::AdvancedPage advancedPage;
     juce::TextButton prevButton { "<" };
@@ -91,6 +103,7 @@ private:
     juce::String hoverText;
     juce::Rectangle<int> helpArea;
     int currentPage = 0;
+    bool windowHidden = false; // by the host, which JUCE does not know
 
     // What the timer last had painted, so that it repaints only what has changed since.
     zr::nb::ui::MeterBar shownInputBar { -1.0f, {} }, shownOutputBar { -1.0f, {} };

@@ -5,6 +5,7 @@
 
 #include "BackdropPainting.h"
 #include "Fonts.h"
+#include "HiddenWindow.h"
 #include "Palette.h"
 
 #include <cmath>
@@ -24,6 +25,16 @@ juce::Rectangle<int> pixelsCoveredBy (const juce::Component& component)
 
 void NimbraEditor::paint (juce::Graphics& g)
 {
+    // A window the host shows again is painted before anything else happens: everything inside
+    // comes back for that first frame.
+    if (windowHidden && ! isInHiddenWindow (*this))
+        setWindowHidden (false);
+    if (windowHidden)
+    {
+        g.fillAll (palette::background);
+        return;
+    }
+
     if (! backdrop.isVisible())
     {
         // The manual hides the surface all but a trace; that trace stays as it was.

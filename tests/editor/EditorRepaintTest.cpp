@@ -2,6 +2,7 @@
 #include "AdvancedPage.h"
 #include "BirdKnob.h"
 #include "EditorTestSupport.h"
+#include "NativeWindow.h"
 #include "NimbraEditor.h"
 #include "PresetTestHome.h"
 #include "RepaintRecorder.h"
@@ -71,6 +72,17 @@ protected:
         }
     }
 
+    /** Moves everything the pages and the top bar show: the meters, the CPU figure, a knob the
+        editor turns and one the host's automation turns. */
+    void moveEverythingShown()
+    {
+        processor.inputLevel = 0.7f;
+        processor.outputLevel = 0.4f;
+        processor.cpuLoad = 0.2f;
+        processor.apvts.getParameter ("size")->setValueNotifyingHost (0.8f);
+        std::thread ([this] { processor.apvts.getParameter ("mix")->setValueNotifyingHost (0.1f); }).join();
+    }
+
     zr::nb::ui::SimplePage& simplePage() { return *findChild<zr::nb::ui::SimplePage> (editor->getBackdrop()); }
     zr::nb::ui::FlockView& flockView() { return simplePage().getFlockView(); }
 
@@ -125,6 +137,26 @@ TEST_F (EditorRepaints, AHiddenPageNeitherAnimatesNorPaints)
 
     editor->setPage (0);
     EXPECT_TRUE (flockView().isTimerRunning());
+}
+
+TEST_F (EditorRepaints, NothingPaintsOrAnimatesInAWindowTheHostHidesAndAllComesBackWhenItShows)
+{
+    // Hidden behind JUCE's back, as Ardour hides the window when its plug-in window closes.
+    mapNativeWindow (*editor, false);
+    runMessagesFor (300);
+    EXPECT_FALSE (flockView().isTimerRunning());
+    recorder.clear();
+
+    moveEverythingShown();
+    runMessagesFor (500);
+    EXPECT_EQ (recorder.getRequests(), 0);
+
+    // Shown again, the whole surface is painted afresh and the birds fly.
+    mapNativeWindow (*editor, true);
+    runMessagesFor (300);
+    EXPECT_TRUE (flockView().isTimerRunning());
+    auto& surface = editor->getBackdrop();
+    EXPECT_TRUE (recorder.getAreas().containsRectangle (editor->getLocalArea (&surface, surface.getLocalBounds()).reduced (1)));
 }
 
 TEST_F (EditorRepaints, MetersRepaintTheirBarsWhenTheLevelsMoveAndTheHelpBarWhenItsFigureChanges)
@@ -191,11 +223,7 @@ TEST_F (EditorRepaints, NothingBeneathTheOpenManualPaintsOrAnimates)
     settle();
 
     // Everything the pages and the top bar show moves while the manual covers them.
-    processor.inputLevel = 0.7f;
-    processor.outputLevel = 0.4f;
-    processor.cpuLoad = 0.2f;
-    processor.apvts.getParameter ("size")->setValueNotifyingHost (0.8f);
-    std::thread ([this] { processor.apvts.getParameter ("mix")->setValueNotifyingHost (0.1f); }).join();
+    moveEverythingShown();
     runMessagesFor (500);
 
     EXPECT_EQ (recorder.getRequests(), 0);

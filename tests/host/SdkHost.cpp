@@ -463,6 +463,19 @@ void HostedPlugin::destroyFrame()
     window = 0;
 }
 
+void HostedPlugin::showEditorWindow (bool shown)
+{
+    if (view == nullptr)
+        return;
+
+    auto* x = static_cast<Display*> (display);
+    if (shown)
+        XMapWindow (x, window);
+    else
+        XUnmapWindow (x, window);
+    XFlush (x);
+}
+
 void HostedPlugin::turnMessageLoopFor (int milliseconds)
 {
     if (view != nullptr)

@@ -138,6 +138,9 @@ public:
     bool openEditor();
     void closeEditor();
     bool editorIsOpen() const noexcept { return view != nullptr; }
+    /** Hides or shows the host's window around the open editor without telling the plug-in, as
+        Ardour does when its plug-in window closes and opens again. */
+    void showEditorWindow (bool shown);
 
     /** The editor's size as the view reports it, in pixels. */
     std::pair<int, int> editorSize();
