@@ -1,7 +1,5 @@
 #include "PendingProgram.h"
 
-#include <semaphore.h>
-
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -13,24 +11,19 @@ namespace
 constexpr int offerIntervalMs = 50;
 } // namespace
 
-/** The thread every instance shares, asleep until a request comes. Posting to a semaphore takes no
-    lock and allocates nothing, so the audio thread may wake it; this thread then posts each waiting
-    request on to the message thread, as the audio thread may not. */
+/** The thread every instance shares, asleep until a request comes. Waking it allocates nothing and
+    posts nothing; this thread then posts each waiting request on to the message thread. */
 class PendingProgram::Waker final : private juce::Thread
 {
 public:
     Waker() : juce::Thread ("Nimbra programs") // Linux keeps only names of up to 15 characters
     {
-        sem_init (&requests, 0, 0);
         startThread();
     }
 
     ~Waker() override
     {
-        signalThreadShouldExit();
-        sem_post (&requests);
         stopThread (-1);
-        sem_destroy (&requests);
     }
 
     void watch (PendingProgram& pending)
@@ -46,20 +39,15 @@ public:
         watched.erase (std::remove (watched.begin(), watched.end(), &pending), watched.end());
     }
 
-    /** Any thread. */
-    void wake() noexcept { sem_post (&requests); }
+    /** Any thread. Wakes made before the thread looks add up to one look, which serves them all. */
+    void wake() noexcept { notify(); }
 
 private:
     void run() override
     {
         while (! threadShouldExit())
         {
-            if (sem_wait (&requests) != 0)
-                continue; // interrupted by a signal
-            // One pass serves every request made so far.
-            while (sem_trywait (&requests) == 0)
-            {
-            }
+            wait (-1);
 
             const std::lock_guard<std::mutex> guard (lock);
             for (auto* pending : watched)
@@ -68,7 +56,6 @@ private:
         }
     }
 
-    sem_t requests;
     std::mutex lock;
     std::vector<PendingProgram*> watched;
 

@@ -8,12 +8,12 @@
 
 /** A program change that reached the processor away from the message thread, waiting there.
 
-    Asking takes no lock, allocates nothing and posts no message, so even the audio thread may ask:
-    it only wakes a thread that every instance shares, which hands the request on to the message
-    thread. There the owner's callback runs and takes it away; the latest request wins. While a
-    request waits, a timer offers it again every 50 ms; while none waits, nothing runs. Each request
-    carries the time it was asked at, so that its load can leave alone what changed after it (see
-    ParameterChangeStamps).
+    Asking allocates nothing and posts no message, and holds one lock only as long as it takes to
+    wake a thread that every instance shares, which hands the request on to the message thread (a
+    host asks on a thread of its own, never the audio thread). There the owner's callback runs and
+    takes it away; the latest request wins. While a request waits, a timer offers it again every
+    50 ms; while none waits, nothing runs. Each request carries the time it was asked at, so that its
+    load can leave alone what changed after it (see ParameterChangeStamps).
 */
 class PendingProgram final : private juce::AsyncUpdater, private juce::Timer
 {
