@@ -53,8 +53,9 @@ public:
 
     // ---- programs: one per preset the host was given when it loaded us (see HostPrograms)
     int getNumPrograms() override;
-    /** The host's program for the current preset; `noHostProgram` for a preset the host was not
-        given, so that every program the host picks loads. */
+    /** The host's program for the preset loaded last; `noHostProgram` when none of the host's
+        programs is loaded (at construction, after a restore of another state, for a preset saved
+        since), so that every program the host picks loads. */
     int getCurrentProgram() override;
     static constexpr int noHostProgram = -1;
     /** The current preset's index in the list, also for presets saved since; 0 outside the list. */

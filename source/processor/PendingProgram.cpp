@@ -93,9 +93,12 @@ PendingProgram::Request PendingProgram::unpack (std::uint64_t word) noexcept
 
 void PendingProgram::handleAsyncUpdate()
 {
-    // With the timer running, a request was offered less than an interval ago: the timer offers this one.
+    // A request is first offered an interval after it came. A host that picks a program and restores
+    // a state in one breath (Ardour does as it reopens a session) then has the restore take it away
+    // before it loads, and the values the load tells the host of never reach the host after the
+    // restore's. With the timer running, the timer offers this one.
     if (! isTimerRunning())
-        offerWaitingRequest();
+        startTimer (offerIntervalMs);
 }
 
 void PendingProgram::timerCallback()

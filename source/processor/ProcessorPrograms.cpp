@@ -42,13 +42,18 @@ int NimbraProcessor::currentPresetIndex()
 
 int NimbraProcessor::getCurrentProgram()
 {
-    // A preset saved since the host loaded us, or an index a restored state brought, is none of the
+    // Only a program that was loaded is current. "Init" at construction, a preset saved since the host
+    // loaded us, or a restored state that names another preset than its index does, is none of the
     // host's programs: were it reported as one, JUCE's VST3 wrapper would take a later pick of that
     // program for no change, and load nothing.
     const int waiting = pendingProgram.peek();
     if (waiting != PendingProgram::none)
         return waiting;
-    return hostPrograms().programOf (presets(), currentProgram.load());
+
+    const auto list = presets();
+    const int index = currentProgram.load();
+    const int program = hostPrograms().programOf (list, index);
+    return program != noHostProgram && list[(size_t) index].name == presetName.get() ? program : noHostProgram;
 }
 
 void NimbraProcessor::setCurrentProgram (int program)

@@ -331,6 +331,13 @@ TEST_F (SdkHostedNimbra, ASaveWhileAPickedProgramWaitsHoldsItAndTellsTheHostNoth
 TEST_F (SdkHostedNimbra, AProgramTheHostWasNeverGivenReadsInRangeAndSentBackLoadsNothing)
 {
     ASSERT_TRUE (plugin.openEditor());
+
+    // A new instance holds no program: its value reads in range, and the first program loads too.
+    const double fresh = plugin.controllerValue (programParameter);
+    EXPECT_GE (fresh, 0.0);
+    EXPECT_LE (fresh, 1.0);
+    pick (firstNimbra);
+    EXPECT_TRUE (plugin.turnMessageLoopUntil ([&] { return controllerHolds (firstNimbra); }));
     const auto size = idOf ("size");
     plugin.setControllerValue (size, 0.25);
     const auto saved = plugin.componentState();

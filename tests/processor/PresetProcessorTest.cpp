@@ -66,8 +66,10 @@ TEST_F (PresetProcessor, StartsWithTheFactoryListAndNothingApplied)
     const auto presets = processor.presets();
     ASSERT_EQ (presets.size(), 30u);
     EXPECT_EQ (processor.getNumPrograms(), 30);
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.currentProgram.load(), 0);
     EXPECT_EQ (processor.presetName.get(), "Init");
+    // No program is loaded, so the host may pick any, the first too.
+    EXPECT_EQ (processor.getCurrentProgram(), NimbraProcessor::noHostProgram);
 
     for (const auto& definition : paramSpecs())
         EXPECT_FLOAT_EQ (value (definition.id), definition.defaultValue) << definition.id;
@@ -184,18 +186,31 @@ TEST (HostPrograms, AnEmptyListStillOffersOneProgramThatLoadsNothing)
     EXPECT_EQ (programs.indexIn (PresetList(), 0), -1);
 }
 
-TEST_F (PresetProcessor, AProgramIndexOutsideTheListIsNoneOfTheHostsPrograms)
+TEST_F (PresetProcessor, OnlyAProgramThatWasLoadedIsTheHostsCurrentProgram)
 {
-    // A restored state may carry any program index.
-    for (const int stored : { 30, 99, -1, INT_MAX, INT_MIN })
+    // A restored state may carry any program index, and any name beside it.
+    const auto seventh = processor.presets()[7].name;
+    const struct
     {
-        processor.currentProgram = stored;
-        EXPECT_EQ (processor.getCurrentProgram(), NimbraProcessor::noHostProgram) << stored;
-        EXPECT_EQ (processor.getProgramName (stored), "Init");
+        int stored;
+        juce::String name;
+        int current;
+    } cases[] = {
+        { 30, "Init", NimbraProcessor::noHostProgram },
+        { 99, "Init", NimbraProcessor::noHostProgram },
+        { -1, "Init", NimbraProcessor::noHostProgram },
+        { INT_MAX, "Init", NimbraProcessor::noHostProgram },
+        { INT_MIN, "Init", NimbraProcessor::noHostProgram },
+        { 7, "Init", NimbraProcessor::noHostProgram }, // the defaults, saved where program 7 was current
+        { 7, seventh, 7 },
+    };
+    for (const auto& c : cases)
+    {
+        processor.currentProgram = c.stored;
+        processor.presetName.set (c.name);
+        EXPECT_EQ (processor.getCurrentProgram(), c.current) << c.stored << " " << c.name;
+        EXPECT_EQ (processor.getProgramName (c.stored), juce::isPositiveAndBelow (c.stored, 30) ? processor.presets()[(size_t) c.stored].name : "Init");
     }
-
-    processor.currentProgram = 7;
-    EXPECT_EQ (processor.getCurrentProgram(), 7);
 }
 
 TEST_F (PresetProcessor, HostProgramsLoadTheirPreset)

@@ -29,7 +29,8 @@ TEST (ProcessorBasics, AnswersTheHostAsAGranularEffect)
     EXPECT_EQ (processor.presetName.get(), "Init");
 
     EXPECT_EQ (processor.getNumPrograms(), (int) processor.presets().size());
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.currentProgram.load(), 0);
+    EXPECT_EQ (processor.getCurrentProgram(), NimbraProcessor::noHostProgram); // "Init" is no program
     for (const int index : { -1, 99999 })
         EXPECT_EQ (processor.getProgramName (index), "Init") << index;
 }

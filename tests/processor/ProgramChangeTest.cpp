@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -262,12 +263,50 @@ TEST_F (ProgramChange, ARestoreOrAnEditorChoiceOverridesAProgramChangeStillWaiti
     turnMessageLoopAWhile();
     EXPECT_FLOAT_EQ (harness.get ("size"), 450.0f);
     EXPECT_EQ (processor.presetName.get(), "Init");
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.currentProgram.load(), 0);
 
     requestProgramFromAHostThread (4);
     processor.loadPreset (8);
     turnMessageLoopAWhile();
     EXPECT_EQ (processor.presetName.get(), "Reverse Glacier");
+}
+
+TEST_F (ProgramChange, AProgramPickedAndAStateRestoredInOneBreathLeaveTheHostNothingToSendBackOverTheState)
+{
+    /** A host that takes every value it hears of on the message thread for an edit of its own, and
+        sends it back to the processor later, as VST3 hosts do through their next audio block. */
+    struct EchoingHost final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                heard.emplace_back (index, value);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::vector<std::pair<int, float>> heard;
+    } host;
+
+    harness.set ("mix", 0.123f);
+    processor.presetName.set ("Project");
+    juce::MemoryBlock project;
+    processor.getStateInformation (project);
+    processor.loadPreset (0);
+    processor.addListener (&host);
+
+    // Reopening a project, a host picks the program it last showed and restores the state over it at
+    // once, on a thread of its own; the message thread turns in between.
+    requestProgramFromAHostThread (4);
+    juce::Thread::sleep (2);
+    deliverPendingMessages();
+    std::thread ([&] { processor.setStateInformation (project.getData(), (int) project.getSize()); }).join();
+    turnMessageLoopAWhile();
+    processor.removeListener (&host);
+
+    for (const auto& [index, value] : host.heard)
+        processor.getParameters()[index]->setValueNotifyingHost (value);
+    EXPECT_EQ (processor.presetName.get(), "Project");
+    EXPECT_FLOAT_EQ (harness.get ("mix"), 0.123f);
+    EXPECT_FLOAT_EQ (harness.get ("size"), 120.0f);
 }
 
 TEST_F (ProgramChange, TheHostHearsOfAProgramTheEditorLoadedOnceItsCallHasReturned)

@@ -127,7 +127,7 @@ TEST_F (SavedState, RoundTripGivesBackValuesNameAndProgram)
     EXPECT_FLOAT_EQ (get ("rev_mix"), 0.5f);
     EXPECT_FLOAT_EQ (get ("mix"), defaultOf ("mix"));
     EXPECT_EQ (processor->presetName.get(), "Glass Halo");
-    EXPECT_EQ (processor->getCurrentProgram(), 7);
+    EXPECT_EQ (processor->currentProgram.load(), 7);
     EXPECT_FALSE (processor->apvts.state.hasProperty ("presetName"));
     EXPECT_FALSE (processor->apvts.state.hasProperty ("program"));
     EXPECT_EQ (refreshes, 1);
@@ -216,7 +216,7 @@ TEST_F (SavedState, BlocksThatFailTheirChecksChangeNothing)
         processor->setStateInformation (c.bytes.getData(), (int) c.bytes.getSize());
         EXPECT_FLOAT_EQ (get ("size"), 777.0f);
         EXPECT_EQ (processor->presetName.get(), "Mine");
-        EXPECT_EQ (processor->getCurrentProgram(), 3);
+        EXPECT_EQ (processor->currentProgram.load(), 3);
         EXPECT_TRUE (ear.changes.empty());
         EXPECT_EQ (refreshes, 0);
     }
@@ -331,7 +331,8 @@ TEST_F (SavedState, StoredProgramIsKeptButAlwaysSafeToCountWith)
         const auto presets = processor->presets();
         const bool listed = c.program >= 0 && c.program < (int) presets.size();
         EXPECT_EQ (processor->currentProgram, c.program);
-        EXPECT_EQ (processor->getCurrentProgram(), listed ? c.program : NimbraProcessor::noHostProgram);
+        // The name the state gives is not the preset at any of these indices: the host is shown none.
+        EXPECT_EQ (processor->getCurrentProgram(), NimbraProcessor::noHostProgram);
         EXPECT_EQ (processor->presetName.get(), c.stored == nullptr ? "Init" : "Glass Halo");
         EXPECT_EQ (processor->getProgramName (c.program),
                    listed ? presets[(size_t) c.program].name : juce::String ("Init"));
