@@ -31,6 +31,14 @@ int HostPrograms::indexIn (const PresetList& list, int program) const
     return -1;
 }
 
+std::pair<const PresetEntry*, int> HostPrograms::presetIn (const PresetList& list, int program) const
+{
+    const int index = indexIn (list, program);
+    if (index >= 0)
+        return { &list[static_cast<size_t> (index)], index };
+    return { preset (program), -1 };
+}
+
 int HostPrograms::programOf (const PresetList& list, int index) const
 {
     if (! juce::isPositiveAndBelow (index, static_cast<int> (list.size())))

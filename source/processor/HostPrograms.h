@@ -2,6 +2,8 @@
 
 #include "PresetList.h"
 
+#include <utility>
+
 /** The programs a host was given: the preset list as it stood when the host loaded the plug-in.
 
     A host reads the program list once and keeps its numbers for the instance's life, so its program
@@ -24,6 +26,11 @@ public:
 
     /** Where the program's preset is in the list now; -1 when it is not there (its file went away). */
     int indexIn (const PresetList& list, int program) const;
+
+    /** The program's preset as it is in the list now, with its index there; or, when its file has
+        gone since, the preset as the host was told of it, with index -1. Null for a program the host
+        was not given. The entry lives as long as the list and these programs. */
+    std::pair<const PresetEntry*, int> presetIn (const PresetList& list, int program) const;
 
     /** The host's program for the list's preset at index; -1 when the host was not given that preset. */
     int programOf (const PresetList& list, int index) const;

@@ -128,9 +128,6 @@ private:
     /** Sets every preset parameter not changed since `sparedAfter` from the preset, and the program
         and name; the host hears of each value. Call inside a state change. */
     void applyPreset (const PresetEntry& preset, int index, std::uint64_t sparedAfter);
-    /** The preset the host's program stands for, in the list or among the programs, and its index in
-        the list now (-1 when gone from it). */
-    std::pair<const PresetEntry*, int> hostProgramPreset (const PresetList& list, const HostPrograms& programs, int program) const;
     /** Calls `use` with each preset parameter that loading the preset sets, and its new normalised value. */
     void forEachLoadedValue (const PresetEntry& preset, std::uint64_t sparedAfter,
                              const std::function<void (juce::RangedAudioParameter&, float)>& use);

@@ -11,8 +11,8 @@
     Asking allocates nothing and posts no message, and holds one lock only as long as it takes to
     wake a thread that every instance shares, which hands the request on to the message thread (a
     host asks on a thread of its own, never the audio thread). There the owner's callback runs and
-    takes it away; the latest request wins. While a request waits, a timer offers it again every
-    50 ms; while none waits, nothing runs. Each request carries the time it was asked at, so that its
+    takes it away; the latest request wins. A request is first offered 50 ms after it comes, and again
+    every 50 ms while it waits; while none waits, nothing runs. Each request carries the time it was asked at, so that its
     load can leave alone what changed after it (see ParameterChangeStamps).
 */
 class PendingProgram final : private juce::AsyncUpdater, private juce::Timer

@@ -90,7 +90,7 @@ void NimbraProcessor::loadProgram (int index, bool fromHost)
 
         const auto list = presets();
         const auto programs = hostPrograms();
-        const auto [preset, listIndex] = fromHost ? hostProgramPreset (list, programs, index)
+        const auto [preset, listIndex] = fromHost ? programs.presetIn (list, index)
                                                   : listPreset (list, index);
         if (preset == nullptr)
             return;

@@ -19,17 +19,6 @@ const juce::String NimbraProcessor::getProgramName (int program)
     return hostPrograms().name (program);
 }
 
-std::pair<const PresetEntry*, int> NimbraProcessor::hostProgramPreset (const PresetList& list,
-                                                                       const HostPrograms& programs,
-                                                                       int program) const
-{
-    // The preset as it is now, or as the host was told of it when its file has gone since.
-    const int index = programs.indexIn (list, program);
-    if (index >= 0)
-        return { &list[(size_t) index], index };
-    return { programs.preset (program), -1 };
-}
-
 int NimbraProcessor::currentPresetIndex()
 {
     // A program change still waiting is the host's latest word; a restored state may hold any index,
@@ -85,7 +74,7 @@ void NimbraProcessor::loadWaitingProgram()
         const auto request = pendingProgram.take();
         const auto list = presets();
         const auto programs = hostPrograms();
-        const auto [preset, index] = hostProgramPreset (list, programs, request.index);
+        const auto [preset, index] = programs.presetIn (list, request.index);
         if (preset == nullptr)
             return;
 

@@ -31,7 +31,7 @@ void NimbraProcessor::writeLiveState (juce::MemoryBlock& destination)
     const auto waiting = pendingProgram.peekRequest();
     const auto list = presets();
     const auto programs = hostPrograms();
-    if (const auto [preset, index] = hostProgramPreset (list, programs, waiting.index); preset != nullptr)
+    if (const auto [preset, index] = programs.presetIn (list, waiting.index); preset != nullptr)
     {
         forEachLoadedValue (*preset, waiting.askedAt, [&state] (juce::RangedAudioParameter& parameter, float normalised)
         {
